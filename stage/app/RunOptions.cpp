@@ -1,0 +1,181 @@
+#include "stage/app/RunOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace stage {
+
+namespace {
+
+bool parseInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0';
+}
+
+} // namespace
+
+std::optional<SettingOverride> parseSettingOverride(const std::string& text, std::string& error) {
+    auto eq = text.find('=');
+    auto colon = eq == std::string::npos ? std::string::npos : text.find(':', eq);
+    if (eq == 0 || eq == std::string::npos || colon == std::string::npos) {
+        error = "--set " + text + ": expected KEY=bool:VALUE, KEY=int:VALUE or KEY=float:VALUE";
+        return std::nullopt;
+    }
+    SettingOverride o;
+    o.key = text.substr(0, eq);
+    std::string type = text.substr(eq + 1, colon - eq - 1);
+    std::string value = text.substr(colon + 1);
+    if (type == "bool") {
+        o.type = SettingOverride::Type::Bool;
+        if (value == "true" || value == "1") o.boolValue = true;
+        else if (value == "false" || value == "0") o.boolValue = false;
+        else {
+            error = "--set " + text + ": a bool is true or false";
+            return std::nullopt;
+        }
+    } else if (type == "int") {
+        long long v = 0;
+        if (!parseInt(value, v) || v < INT32_MIN || v > INT32_MAX) {
+            error = "--set " + text + ": not a 32-bit integer";
+            return std::nullopt;
+        }
+        o.type = SettingOverride::Type::Int;
+        o.intValue = static_cast<int>(v);
+    } else if (type == "float") {
+        double v = 0;
+        if (!parseDouble(value, v)) {
+            error = "--set " + text + ": not a number";
+            return std::nullopt;
+        }
+        o.type = SettingOverride::Type::Float;
+        o.floatValue = static_cast<float>(v);
+    } else {
+        error = "--set " + text + ": unknown type \"" + type + "\" (bool, int or float)";
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error) {
+    RunOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + ": missing value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--trace-scenes") o.traceScenes = true;
+        else if (a == "--dump-settings") o.dumpSettings = true;
+        else if (a == "--list-assets") o.listAssets = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0 || n > INT32_MAX) {
+                error = "--frames " + v + ": not a frame count";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--seconds" || a == "--at" || a == "--screenshot-every") {
+            double d = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, d) || d < 0) {
+                error = a + " " + v + ": not a number of seconds";
+                return std::nullopt;
+            }
+            if (a == "--seconds") o.seconds = d;
+            else if (a == "--at") o.screenshotAt = d;
+            else o.screenshotEvery = d;
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0 || n > UINT32_MAX) {
+                error = "--seed " + v + ": not a seed";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(n);
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+                error = "--size " + v + ": expected WIDTHxHEIGHT";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            auto s = parseSettingOverride(v, error);
+            if (!s) return std::nullopt;
+            o.settings.push_back(*s);
+        } else if (a == "--assets") {
+            if (!value(v)) return std::nullopt;
+            o.assetDirs.push_back(v);
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--screenshot-dir") {
+            if (!value(o.screenshotDir)) return std::nullopt;
+        } else {
+            error = a + ": unknown option (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+const char* runOptionsHelp() {
+    return "usage: brindlewick [options]\n"
+           "  --headless            no window, no drawing, no audio device; fixed 1/60 s steps as fast as possible\n"
+           "  --frames N            run N frames, then exit\n"
+           "  --seconds S           run S seconds of game time, then exit\n"
+           "  --data-dir DIR        keep the stored settings in DIR\n"
+           "  --assets DIR          look for assets in DIR first (repeatable)\n"
+           "  --set KEY=TYPE:VALUE  store a value before the first scene (bool:true, int:5, float:0.5; repeatable)\n"
+           "  --seed N              seed the random numbers\n"
+           "  --lang CODE           use this device language (en, fr, zh, ...)\n"
+           "  --log FILE            also write the log to FILE\n"
+           "  --scene NAME          start in the named scene\n"
+           "  --input FILE          play a timed touch script (t=SECONDS touch-began X Y ...)\n"
+           "  --trace-scenes        print [scene] NAME t=SECONDS at every scene change\n"
+           "  --dump-settings       print every stored key at exit\n"
+           "  --list-assets         print every file, frame and image name the game uses, then exit\n"
+           "  --autoplay            let the built-in player climb the chapter\n"
+           "  --screenshot FILE     draw offscreen and write the frame at --at SECONDS as a PNG, then exit\n"
+           "  --at SECONDS          the time of the screenshot\n"
+           "  --size WxH            the offscreen or window size in pixels\n"
+           "  --screenshot-every S  write a screenshot every S seconds (with --screenshot-dir)\n"
+           "  --screenshot-dir DIR  where those screenshots go\n"
+           "  --help                this text\n";
+}
+
+} // namespace stage
