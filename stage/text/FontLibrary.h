@@ -1,0 +1,73 @@
+#pragma once
+
+#include "stage/text/Script.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace stage {
+
+/// A font file and the face inside it (collections such as the CJK fonts hold several faces).
+struct FontFace {
+    std::string file;
+    int index = 0;
+    bool operator==(const FontFace&) const = default;
+};
+
+/// Finds system fonts through fontconfig and keeps the opened fonts for the life of the process.
+/// Each family is looked up once; each (face, pixel size) is opened once. Fonts returned here are
+/// owned by the library: callers must not close them. Works without a window or a video driver.
+/// Main thread only.
+class FontLibrary {
+public:
+    /// The process-wide library.
+    static FontLibrary& shared();
+
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    /// The face fontconfig picks for `family` (fontconfig's own substitutes apply, so "Arial" finds
+    /// Liberation Sans on Debian). Null when fontconfig finds nothing; that is logged once.
+    const FontFace* findFace(const std::string& family);
+
+    /// The face opened at `pixelSize` (one design unit per pixel). Null, logged once, when the file
+    /// cannot be opened.
+    TTF_Font* openFont(const FontFace& face, int pixelSize);
+
+    /// The families tried, in order, for a character of `script` in text whose primary family is
+    /// `primary`. `han` picks the face for ideographs: Kana (Japanese), Hangul (Korean) or Han
+    /// (Chinese), from the other characters of the text.
+    static std::vector<std::string> fallbackFamilies(const std::string& primary, Script script,
+                                                     Script han = Script::Han);
+
+    /// The first font of the fallback chain that has a glyph for `codePoint`, opened at `pixelSize`;
+    /// the primary font when none has (the character then shows as the font's missing-glyph box).
+    /// Null only when no font at all can be opened.
+    TTF_Font* fontFor(const std::string& primary, int pixelSize, char32_t codePoint, Script han = Script::Han);
+
+    /// The primary family's font at `pixelSize`, or the first fallback that opens.
+    TTF_Font* primaryFont(const std::string& primary, int pixelSize);
+
+    /// Number of fontconfig queries made so far (the cache keeps it at one per family).
+    int lookupCount() const { return lookups_; }
+
+private:
+    bool ensureInit();
+
+    std::map<std::string, FontFace> faces_;
+    std::map<std::string, bool> missingFamilies_;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, int>, bool> failedFonts_;
+    int lookups_ = 0;
+    bool ttfReady_ = false;
+    bool ttfFailed_ = false;
+    bool ownsTtf_ = false;
+};
+
+} // namespace stage
