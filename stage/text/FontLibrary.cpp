@@ -1,9 +1,9 @@
 #include "stage/text/FontLibrary.h"
 
+#include "stage/util/Log.h"
+
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
-
-#include <SDL.h>
 
 namespace stage {
 
@@ -52,7 +52,7 @@ bool FontLibrary::ensureInit() {
     }
     if (TTF_WasInit() == 0) {
         if (TTF_Init() != 0) {
-            SDL_Log("text: cannot start the font renderer: %s", TTF_GetError());
+            log("text: cannot start the font renderer: %s", TTF_GetError());
             ttfFailed_ = true;
             return false;
         }
@@ -97,7 +97,7 @@ const FontFace* FontLibrary::findFace(const std::string& family) {
         }
     }
     if (!found) {
-        SDL_Log("text: no font file for the family \"%s\"", family.c_str());
+        log("text: no font file for the family \"%s\"", family.c_str());
         missingFamilies_[family] = true;
         return nullptr;
     }
@@ -118,7 +118,7 @@ TTF_Font* FontLibrary::openFont(const FontFace& face, int pixelSize) {
     // 72 dpi makes one point one pixel, so a size-36 label is 36 design units tall.
     TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), pixelSize, face.index, 72, 72);
     if (font == nullptr) {
-        SDL_Log("text: cannot open the font \"%s\" (face %d): %s", face.file.c_str(), face.index,
+        log("text: cannot open the font \"%s\" (face %d): %s", face.file.c_str(), face.index,
                 TTF_GetError());
         failedFonts_[key] = true;
         return nullptr;
