@@ -1,0 +1,27 @@
+#include "game/app/AssetNames.h"
+
+#include "game/app/LoadingAssets.h"
+
+#include <set>
+#include <span>
+
+namespace {
+
+// Each module's table, in the order the game meets them. New modules add their table here.
+const std::span<const AssetName> kTables[] = {
+    loadingAssets::names,
+};
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> assetNames() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (auto table : kTables) {
+        for (const AssetName& entry : table) {
+            std::pair<std::string, std::string> item{std::string(entry.kind), std::string(entry.name)};
+            if (seen.insert(item).second) out.push_back(std::move(item));
+        }
+    }
+    return out;
+}
