@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# A timed input script reaches the scene's touch listeners at its times, and --trace-scenes
+# reports the first scene.
+set -euo pipefail
+game=$1
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+cat > "$data/taps.txt" <<'SCRIPT'
+# a press, a drag and a release in the demo scene
+t=0.5 touch-began 426 568
+t=0.75 touch-moved 500 600
+t=1.0 touch-ended 500 600
+SCRIPT
+"$game" --headless --seconds 1.5 --data-dir "$data" --scene demo --input "$data/taps.txt" --trace-scenes \
+    --log "$data/log.txt" > "$data/out.txt" 2>&1
+grep -q '^\[scene\] demo t=0' "$data/out.txt"
+grep -q 'demo: touch began at (426, 568) t=0.5' "$data/log.txt"
+grep -q 'demo: touch moved to (500, 600)' "$data/log.txt"
+grep -q 'demo: touch ended at (500, 600) t=1' "$data/log.txt"
+
+# a broken script is refused before the run, naming file and line
+printf 't=0 touch-began 1\n' > "$data/bad.txt"
+if "$game" --headless --frames 1 --data-dir "$data" --input "$data/bad.txt" 2> "$data/err.txt"; then exit 1; fi
+grep -q 'bad.txt:1:' "$data/err.txt"
+echo "input_script: ok"
