@@ -37,7 +37,7 @@ public:
     virtual std::vector<unsigned char> readPixels() { return {}; }
     /// Writes the frame just drawn as a PNG. False (and a log line) when it cannot.
     virtual bool saveScreenshot(const std::string& path) { return false; }
-    virtual bool isHeadless() const { return renderer() == nullptr; }
+    virtual bool isHeadless() const { return const_cast<View*>(this)->renderer() == nullptr; }
 
     /// Creates the platform's view for a title. The platform code registers the factory; without one
     /// (tests, headless builds) a headless view of the design size is made.

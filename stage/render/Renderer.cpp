@@ -1,0 +1,181 @@
+#include "stage/render/Renderer.h"
+
+#include "stage/util/Log.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace stage {
+
+namespace {
+constexpr int kMaxStencilLevels = 8;
+constexpr std::size_t kMaxBatchVertices = std::numeric_limits<std::uint16_t>::max() + 1u;
+} // namespace
+
+Renderer::Renderer() {
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::beginFrame(float left, float bottom, float width, float height, float clearR, float clearG,
+                          float clearB, float clearA) {
+    if (inFrame_) endFrame();
+    inFrame_ = true;
+    stats_ = {};
+    levels_.clear();
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    batchState_ = {};
+
+    float w = width != 0 ? width : 1;
+    float h = height != 0 ? height : 1;
+    std::fill(std::begin(projection_), std::end(projection_), 0.0f);
+    projection_[0] = 2 / w;
+    projection_[5] = 2 / h;
+    projection_[10] = -1;
+    projection_[12] = -1 - 2 * left / w;
+    projection_[13] = -1 - 2 * bottom / h;
+    projection_[15] = 1;
+
+    FrameSetup frame;
+    frame.left = left;
+    frame.bottom = bottom;
+    frame.width = width;
+    frame.height = height;
+    frame.clear[0] = clearR;
+    frame.clear[1] = clearG;
+    frame.clear[2] = clearB;
+    frame.clear[3] = clearA;
+    onBeginFrame(frame);
+    onStencil({});
+}
+
+void Renderer::endFrame() {
+    if (!inFrame_) return;
+    flush();
+    if (!levels_.empty()) {
+        levels_.clear();
+        onStencil({});
+    }
+    onEndFrame();
+    inFrame_ = false;
+    lastStats_ = stats_;
+}
+
+bool Renderer::accepts(Texture* texture, const DrawState& state, std::size_t vertexCount) {
+    if (vertexCount > kMaxBatchVertices) return false;
+    if (!vertices_.empty() &&
+        (texture != batchTexture_ || !(state == batchState_) || vertices_.size() + vertexCount > kMaxBatchVertices))
+        flush();
+    batchTexture_ = texture;
+    batchState_ = state;
+    return true;
+}
+
+void Renderer::drawQuads(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state) {
+    if (!inFrame_ || count == 0 || quads == nullptr) return;
+    // a very long run is cut into batches that fit 16-bit indices
+    constexpr std::size_t kQuadsPerBatch = kMaxBatchVertices / 4;
+    while (count > 0) {
+        std::size_t n = std::min(count, kQuadsPerBatch);
+        accepts(texture, state, n * 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto base = static_cast<std::uint16_t>(vertices_.size());
+            const Quad& q = quads[i];
+            vertices_.push_back(q.bl);
+            vertices_.push_back(q.br);
+            vertices_.push_back(q.tl);
+            vertices_.push_back(q.tr);
+            const std::uint16_t tri[6] = {base, static_cast<std::uint16_t>(base + 1),
+                                          static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 2),
+                                          static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 3)};
+            indices_.insert(indices_.end(), tri, tri + 6);
+        }
+        stats_.quads += static_cast<int>(n);
+        quads += n;
+        count -= n;
+    }
+}
+
+void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size_t vertexCount,
+                             const std::uint16_t* indices, std::size_t indexCount, const DrawState& state) {
+    if (!inFrame_ || vertexCount == 0 || indexCount == 0 || !vertices || !indices) return;
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            log("renderer: index %u out of %zu vertices; mesh not drawn", unsigned(indices[i]), vertexCount);
+            return;
+        }
+    }
+    if (!accepts(texture, state, vertexCount)) {
+        log("renderer: %zu vertices in one mesh, more than a batch holds; not drawn", vertexCount);
+        return;
+    }
+    auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (std::size_t i = 0; i < indexCount; ++i) indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+}
+
+void Renderer::flush() {
+    if (vertices_.empty()) return;
+    Batch batch;
+    batch.texture = batchTexture_;
+    batch.state = batchState_;
+    batch.vertices = vertices_.data();
+    batch.vertexCount = vertices_.size();
+    batch.indices = indices_.data();
+    batch.indexCount = indices_.size();
+    stats_.drawCalls += 1;
+    stats_.vertices += static_cast<int>(batch.vertexCount);
+    stats_.indices += static_cast<int>(batch.indexCount);
+    submit(batch);
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
+    if (!inFrame_) return;
+    flush();
+    int depth = static_cast<int>(levels_.size());
+    bool active = depth < kMaxStencilLevels;
+    if (!active && !warnedDepth_) {
+        log("renderer: clipping nested deeper than %d levels; the inner ones do not clip", kMaxStencilLevels);
+        warnedDepth_ = true;
+    }
+    levels_.push_back({active ? 1u << depth : 0u, inverted, active});
+    stats_.stencilLevels += 1;
+    StencilState state;
+    state.mode = StencilState::Mode::WriteMask;
+    state.writeBit = levels_.back().bit;
+    state.alphaThreshold = alphaThreshold;
+    // past the last level the mask writes no bit, so it neither clips nor shows
+    onStencil(state);
+}
+
+void Renderer::endStencilMask() {
+    if (!inFrame_ || levels_.empty()) return;
+    flush();
+    applyTestState();
+}
+
+void Renderer::popStencil() {
+    if (!inFrame_ || levels_.empty()) return;
+    flush();
+    levels_.pop_back();
+    applyTestState();
+}
+
+void Renderer::applyTestState() {
+    StencilState state;
+    for (const Level& level : levels_) {
+        if (!level.active) continue;
+        state.testMask |= level.bit;
+        if (!level.inverted) state.testRef |= level.bit;
+    }
+    state.mode = state.testMask == 0 ? StencilState::Mode::Off : StencilState::Mode::Test;
+    onStencil(state);
+}
+
+} // namespace stage

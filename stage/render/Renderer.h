@@ -1,0 +1,145 @@
+#pragma once
+
+#include "stage/render/BlendFunc.h"
+#include "stage/render/Vertex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace stage {
+
+class Texture;
+class ShaderProgram;
+
+/// How a batch is drawn besides its texture.
+struct DrawState {
+    BlendFunc blend = BlendFunc::alphaPremultiplied();
+    /// Null: the built-in textured program. The program must outlive the frame.
+    ShaderProgram* program = nullptr;
+    bool operator==(const DrawState&) const = default;
+};
+
+/// What the renderer did in a frame. Draw calls are the batches handed to the backend.
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;
+    int vertices = 0;
+    int indices = 0;
+    int stencilLevels = 0; // clipping levels opened
+    int textureUploads = 0;
+};
+
+/// What nodes draw through. The director brackets a frame with `beginFrame` / `endFrame` and hands
+/// the renderer to `Node::visit`; a node's `draw` receives it with its node-to-world transform.
+/// Backends (the GL renderer, the null one) derive from it.
+///
+/// Premultiplied alpha is the rule everywhere: texture pixels are stored with colour multiplied by
+/// alpha (Texture does it on load), vertex colours are premultiplied too — a node with colour c and
+/// displayed opacity o sends (c.r*o, c.g*o, c.b*o, o) — and the default blend is
+/// ONE / ONE_MINUS_SRC_ALPHA. The built-in program outputs texture * vertex colour. Custom shader
+/// programs must keep that contract (see ShaderProgram.h).
+///
+/// Geometry arrives in world coordinates (design units, y up); consecutive draws with the same
+/// texture and DrawState join one batch, so the sprites of one sheet cost one draw call. The
+/// batching lives here, so the null backend counts exactly the draw calls the GL one makes.
+///
+/// Callers must not keep pointers into the renderer, and draws outside a frame are ignored.
+class Renderer {
+public:
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Starts a frame: the world rectangle (design units) shown across the whole surface, and the
+    /// colour the surface is cleared to (straight alpha, 0..1).
+    void beginFrame(float left, float bottom, float width, float height, float clearR = 0, float clearG = 0,
+                    float clearB = 0, float clearA = 1);
+    /// Sends what is queued and ends the frame; `lastFrameStats` then tells what it cost.
+    void endFrame();
+    bool inFrame() const { return inFrame_; }
+
+    /// Queues textured rectangles. A null texture draws the vertex colour alone.
+    void drawQuads(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state = {});
+    void drawQuad(Texture* texture, const Quad& quad, const DrawState& state = {}) {
+        drawQuads(texture, &quad, 1, state);
+    }
+    /// Queues indexed triangles; indices count from the first of these vertices.
+    void drawTriangles(Texture* texture, const Vertex* vertices, std::size_t vertexCount,
+                       const std::uint16_t* indices, std::size_t indexCount, const DrawState& state = {});
+    /// Hands what is queued to the backend now (state changes and frame end do it by themselves).
+    void flush();
+
+    /// Clipping, as a stack of levels (at most 8; deeper levels log once and do not clip).
+    /// Between `beginStencilMask` and `endStencilMask` draws only mark the mask. With
+    /// `alphaThreshold` < 1 a texel marks only where its alpha (texture times vertex colour) is
+    /// above the threshold; at 1 or more every drawn pixel marks. After `endStencilMask` draws show
+    /// only inside the mask (outside it when `inverted`) and inside every enclosing level, until
+    /// `popStencil`.
+    void beginStencilMask(float alphaThreshold, bool inverted);
+    void endStencilMask();
+    void popStencil();
+    int stencilDepth() const { return static_cast<int>(levels_.size()); }
+
+    /// The world-to-clip projection of this frame as a column-major 4x4 matrix ("u_MVPMatrix").
+    const float* projection() const { return projection_; }
+
+    const RenderStats& frameStats() const { return stats_; }
+    const RenderStats& lastFrameStats() const { return lastStats_; }
+
+    /// The stencil setting the following batches are drawn with (backends and tests read it).
+    struct StencilState {
+        enum class Mode { Off, WriteMask, Test };
+        Mode mode = Mode::Off;
+        unsigned writeBit = 0; // WriteMask: the bit being marked (cleared first)
+        float alphaThreshold = 1;
+        unsigned testMask = 0; // Test: bits compared ...
+        unsigned testRef = 0;  // ... against these values
+    };
+
+protected:
+    /// One draw call's worth: the backend draws `indices` (triangles) over `vertices`.
+    struct Batch {
+        Texture* texture = nullptr;
+        DrawState state;
+        const Vertex* vertices = nullptr;
+        std::size_t vertexCount = 0;
+        const std::uint16_t* indices = nullptr;
+        std::size_t indexCount = 0;
+    };
+
+    struct FrameSetup {
+        float left = 0, bottom = 0, width = 0, height = 0;
+        float clear[4] = {0, 0, 0, 1};
+    };
+
+    virtual void onBeginFrame(const FrameSetup& frame) = 0;
+    virtual void onEndFrame() = 0;
+    virtual void submit(const Batch& batch) = 0;
+    virtual void onStencil(const StencilState& state) = 0;
+
+    RenderStats stats_;
+
+private:
+    struct Level {
+        unsigned bit;
+        bool inverted;
+        bool active; // false past the hardware's levels: nothing is clipped
+    };
+
+    bool accepts(Texture* texture, const DrawState& state, std::size_t vertexCount);
+    void applyTestState();
+
+    bool inFrame_ = false;
+    float projection_[16] = {};
+    Texture* batchTexture_ = nullptr;
+    DrawState batchState_;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint16_t> indices_;
+    std::vector<Level> levels_;
+    bool warnedDepth_ = false;
+    RenderStats lastStats_;
+};
+
+} // namespace stage
