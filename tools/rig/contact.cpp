@@ -227,6 +227,10 @@ void readSvgs(const fs::path& dir, std::vector<Item>& items) {
         }
         Item item;
         item.group = fs::relative(file.parent_path(), dir).string();
+        if (item.group == ".")
+            item.group = fs::absolute(dir).lexically_normal().filename().string();
+        if (item.group.empty())
+            item.group = fs::absolute(dir).lexically_normal().parent_path().filename().string();
         item.name = file.stem().string();
         item.width = int(std::ceil(w));
         item.height = int(std::ceil(h));
