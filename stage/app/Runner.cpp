@@ -1,0 +1,247 @@
+#include "stage/app/Runner.h"
+
+#include "stage/app/Application.h"
+#include "stage/app/InputScript.h"
+#include "stage/app/SceneRegistry.h"
+#include "stage/audio/Audio.h"
+#include "stage/data/Assets.h"
+#include "stage/director/Director.h"
+#include "stage/input/EventDispatcher.h"
+#include "stage/platform/SdlPlatform.h"
+#include "stage/platform/View.h"
+#include "stage/scene/Scene.h"
+#include "stage/storage/Settings.h"
+#include "stage/util/DeviceLanguage.h"
+#include "stage/util/Log.h"
+#include "stage/util/Random.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+namespace stage {
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+/// Seconds as the trace prints them: at most two decimals, no trailing zeros ("17.2", "0", "20.82").
+std::string formatSeconds(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", t);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+long long framesFor(double seconds) { return std::llround(seconds / kStep); }
+
+std::string defaultDataDir() {
+    char* pref = SDL_GetPrefPath("Brindlewick", "brindlewick");
+    if (!pref) return {};
+    std::string dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
+void applyOverride(Settings& settings, const SettingOverride& s) {
+    switch (s.type) {
+    case SettingOverride::Type::Bool: settings.setBool(s.key, s.boolValue); break;
+    case SettingOverride::Type::Int: settings.setInt(s.key, s.intValue); break;
+    case SettingOverride::Type::Float: settings.setFloat(s.key, s.floatValue); break;
+    }
+}
+
+void dispatchScripted(const ScriptedInput& e) {
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    Vec2 p(e.x, e.y);
+    switch (e.kind) {
+    case ScriptedInput::Kind::TouchBegan: events->dispatchTouchBegan(p); break;
+    case ScriptedInput::Kind::TouchMoved: events->dispatchTouchMoved(p); break;
+    case ScriptedInput::Kind::TouchEnded: events->dispatchTouchEnded(p); break;
+    case ScriptedInput::Kind::Tilt: events->dispatchAcceleration(e.x, 0, 0); break;
+    }
+}
+
+} // namespace
+
+std::string defaultAssetRoot(const char* compiledRoot) {
+    if (const char* env = std::getenv("BRINDLEWICK_ASSETS"); env && *env) return env;
+    namespace fs = std::filesystem;
+    if (char* base = SDL_GetBasePath()) {
+        fs::path installed = fs::path(base) / ".." / "share" / "brindlewick" / "assets";
+        SDL_free(base);
+        std::error_code ec;
+        if (fs::is_directory(installed, ec) && !fs::is_directory(compiledRoot, ec)) return installed.string();
+    }
+    return compiledRoot;
+}
+
+int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hooks) {
+    if (o.listAssets && hooks.listAssets) {
+        hooks.listAssets();
+        return 0;
+    }
+    if (!o.logFile.empty() && !Log::openFile(o.logFile)) {
+        std::fprintf(stderr, "brindlewick: cannot write the log file %s\n", o.logFile.c_str());
+        return 2;
+    }
+    std::optional<InputScript> script;
+    if (!o.inputFile.empty()) {
+        std::string error;
+        script = InputScript::load(o.inputFile, error);
+        if (!script) {
+            std::fprintf(stderr, "brindlewick: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    for (const auto& dir : o.assetDirs) Assets::shared().addOverrideRoot(dir);
+
+    Settings& settings = Settings::shared();
+    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    if (dataDir.empty() || !settings.open(dataDir)) {
+        std::fprintf(stderr, "brindlewick: cannot open the stored settings in \"%s\"\n", dataDir.c_str());
+        return 2;
+    }
+    for (const auto& s : o.settings) applyOverride(settings, s);
+    settings.flush();
+
+    const bool offscreen = !o.headless && (!o.screenshot.empty() || o.screenshotEvery > 0);
+    const bool window = !o.headless && !offscreen;
+    // A windowed game without --seed gets fresh platforms every run; every other run is repeatable.
+    Random::seed(o.seed ? *o.seed : (window ? std::random_device{}() : 1u));
+    if (!o.lang.empty()) DeviceLanguage::setOverride(o.lang);
+    Audio::shared().start(!window);
+
+    Director* director = Director::getInstance();
+    if (o.headless) {
+        director->setView(std::make_unique<HeadlessView>(o.width ? o.width : 852, o.height ? o.height : 1136));
+    } else {
+        SdlPlatformOptions platform;
+        platform.width = o.width;
+        platform.height = o.height;
+        platform.offscreen = offscreen;
+        installSdlPlatform(platform);
+    }
+    if (o.traceScenes) {
+        director->setSceneChangeObserver([director](Scene* scene) {
+            std::printf("[scene] %s t=%s\n", scene->getName().c_str(), formatSeconds(director->getTotalTime()).c_str());
+            std::fflush(stdout);
+        });
+    }
+    if (hooks.beforeLaunch) hooks.beforeLaunch(o);
+
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) {
+        log("brindlewick: the application did not launch");
+        return 1;
+    }
+    if (!o.scene.empty()) {
+        Scene* scene = SceneRegistry::create(o.scene);
+        if (!scene) {
+            std::string known;
+            for (const auto& n : SceneRegistry::names()) known += " " + n;
+            std::fprintf(stderr, "brindlewick: no scene named \"%s\" (known:%s)\n", o.scene.c_str(), known.c_str());
+            return 2;
+        }
+        director->replaceScene(scene);
+    }
+
+    std::optional<long long> limit;
+    if (o.frames) limit = *o.frames;
+    if (o.seconds) limit = framesFor(*o.seconds);
+    const long long shotFrame = framesFor(o.screenshotAt);
+    const long long shotEvery = o.screenshotEvery > 0 ? std::max(1LL, framesFor(o.screenshotEvery)) : 0;
+    if (shotEvery) std::filesystem::create_directories(o.screenshotDir.empty() ? "." : o.screenshotDir);
+
+    std::vector<ViewEvent> events;
+    long long frame = 0;
+    int exitCode = 0;
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    Uint64 clockStart = SDL_GetPerformanceCounter();
+    long long clockFrame = 0;
+    bool quit = false;
+    while (!quit && !(limit && frame >= *limit)) {
+        View* view = director->getView();
+        if (view) {
+            events.clear();
+            view->pollEvents(events);
+            for (const auto& e : events) {
+                switch (e.type) {
+                case ViewEvent::Type::Quit: quit = true; break;
+                case ViewEvent::Type::Background:
+                    app.applicationDidEnterBackground();
+                    settings.flushIfDirty();
+                    break;
+                case ViewEvent::Type::Foreground: app.applicationWillEnterForeground(); break;
+                case ViewEvent::Type::TouchBegan:
+                    director->getEventDispatcher()->dispatchTouchBegan(director->convertFrameToDesign(e.x, e.y));
+                    break;
+                case ViewEvent::Type::TouchMoved:
+                    director->getEventDispatcher()->dispatchTouchMoved(director->convertFrameToDesign(e.x, e.y));
+                    break;
+                case ViewEvent::Type::TouchEnded:
+                    director->getEventDispatcher()->dispatchTouchEnded(director->convertFrameToDesign(e.x, e.y));
+                    break;
+                case ViewEvent::Type::Acceleration:
+                    director->getEventDispatcher()->dispatchAcceleration(e.ax, e.ay, e.az);
+                    break;
+                case ViewEvent::Type::Resized: break;
+                }
+            }
+            if (quit) break;
+        }
+
+        const double now = frame * kStep;
+        if (script)
+            for (const auto& e : script->take(now)) dispatchScripted(e);
+        if (hooks.beforeStep) hooks.beforeStep(now);
+        director->mainLoop(static_cast<float>(kStep));
+        ++frame;
+        settings.flushIfDirty();
+
+        if (view && !o.screenshot.empty() && frame >= shotFrame) {
+            if (!view->saveScreenshot(o.screenshot)) {
+                std::fprintf(stderr, "brindlewick: could not write the screenshot %s\n", o.screenshot.c_str());
+                exitCode = 1;
+            }
+            break;
+        }
+        if (view && shotEvery && frame % shotEvery == 0) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/shot-%06lld.png", frame / shotEvery);
+            view->saveScreenshot((o.screenshotDir.empty() ? "." : o.screenshotDir) + name);
+        }
+        if (hooks.finished && hooks.finished()) break;
+
+        if (window && view) {
+            view->present();
+            // Pace the fixed steps to real time; after a long stall (a drag of the window, a
+            // debugger) start counting afresh instead of racing to catch up.
+            ++clockFrame;
+            const double due = clockFrame * kStep;
+            const double elapsed = double(SDL_GetPerformanceCounter() - clockStart) / double(ticksPerSecond);
+            if (elapsed < due) SDL_Delay(static_cast<Uint32>((due - elapsed) * 1000.0));
+            else if (elapsed - due > 0.25) {
+                clockStart = SDL_GetPerformanceCounter();
+                clockFrame = 0;
+            }
+        }
+    }
+
+    settings.flush();
+    if (o.dumpSettings) {
+        for (const auto& entry : settings.keys()) std::printf("%s\n", Settings::formatEntry(entry).c_str());
+        std::fflush(stdout);
+    }
+    // the scenes and the view go before sound and video are shut down
+    Director::resetForTests();
+    Audio::shared().shutdown();
+    return exitCode;
+}
+
+} // namespace stage
