@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tools/contentcheck/Context.h"
+
+#include <string>
+
+namespace contentcheck {
+
+// One rule per content format. Each reads its files through the context, reports what it finds and
+// records what later rules need (frames, NPC rows, dialog numbers). The checker runs them in the
+// order listed here.
+
+/// Sprite sheets (*.plist with "frames" at the root): their texture and frame entries; fills the
+/// frame index.
+void checkSheets(Context& ctx);
+/// "levelsGame/levels/NPCdetail.xml": rows, animation frames; fills the NPC rows.
+void checkNpcTable(Context& ctx);
+/// "levelsGame/talking/<CODE>/npc%02d.xml": entries by case, dialog structure, same structure in all
+/// ten languages, texts against the fonts; fills the dialog numbers.
+void checkDialogues(Context& ctx);
+/// "levelsGame/levels/HEROdetail.xml": rows and animation frames.
+void checkHeroTable(Context& ctx);
+/// "levelsGame/levels/level%02d.xml" and, through their entries, the chapter platform and setting
+/// files; then those no level names, and the tutorial's Chapter00/setting00.
+void checkLevels(Context& ctx);
+/// "levelsGame/levels/<CODE>summary.xml": rows, same structure in all ten languages, texts.
+void checkSummaries(Context& ctx);
+/// "levelsGame/levels/FIRSTtalking.xml": the nine tutorial texts.
+void checkFirstTalking(Context& ctx);
+/// "particles/*.plist": emitter keys and texture.
+void checkParticles(Context& ctx);
+/// The registry of names the code uses (lines "KIND NAME").
+void checkRegistry(Context& ctx, const std::string& registryFile);
+
+} // namespace contentcheck
