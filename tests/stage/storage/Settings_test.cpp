@@ -1,0 +1,273 @@
+#include "stage/storage/Settings.h"
+#include "stage/util/LogCapture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+using namespace stage;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brindlewick-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    // Stores "Chapter" = 1, then "Chapter" = 2: the backup holds 1, the store 2.
+    void storeTwoGenerations() const {
+        Settings s;
+        s.open(dir.string());
+        s.setInt("Chapter", 1);
+        s.setBool("FirstPlay", true);
+        ASSERT_TRUE(s.flush());
+        s.setInt("Chapter", 2);
+        ASSERT_TRUE(s.flush());
+    }
+
+    fs::path dir;
+};
+
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+TEST_F(SettingsTest, RoundTripsAllThreeTypesBitExact) {
+    const float floats[] = {0.1f, 1.0f / 3.0f, -0.0f, 1e-45f, 3.4028235e38f, 16777217.0f, -2.5f};
+    {
+        Settings s;
+        ASSERT_TRUE(s.open(dir.string()));
+        EXPECT_FALSE(s.getBool("FirstPlay"));
+        EXPECT_EQ(s.getInt("Chapter"), 0);
+        EXPECT_EQ(s.getFloat("particleSpeed"), 0.0f);
+        EXPECT_FALSE(s.hasKey("FirstPlay"));
+        s.setBool("FirstPlay", true);
+        s.setBool("tooEarly", false);
+        s.setInt("CurrentChapter", -15);
+        s.setInt("Level01MP", 2147483647);
+        for (size_t i = 0; i < std::size(floats); ++i)
+            s.setFloat("f" + std::to_string(i), floats[i]);
+        EXPECT_TRUE(s.isDirty());
+        // No flush: closing the store saves what is pending.
+    }
+    Settings s;
+    ASSERT_TRUE(s.open(dir.string()));
+    EXPECT_TRUE(s.getBool("FirstPlay"));
+    EXPECT_TRUE(s.hasKey("tooEarly"));
+    EXPECT_FALSE(s.getBool("tooEarly"));
+    EXPECT_EQ(s.getInt("CurrentChapter"), -15);
+    EXPECT_EQ(s.getInt("Level01MP"), 2147483647);
+    for (size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_TRUE(sameBits(s.getFloat("f" + std::to_string(i)), floats[i])) << floats[i];
+    EXPECT_FALSE(s.isDirty());
+
+    auto keys = s.keys();
+    ASSERT_EQ(keys.size(), 11u);
+    EXPECT_EQ(Settings::formatEntry(keys[0]), "CurrentChapter=int:-15");
+    EXPECT_EQ(Settings::formatEntry(keys[1]), "FirstPlay=bool:true");
+    EXPECT_EQ(Settings::formatEntry(keys[3]), "f0=float:0.1");
+    EXPECT_EQ(keys.back().key, "tooEarly");
+
+    std::string text = read("settings.txt");
+    EXPECT_EQ(text.rfind("brindlewick-settings 1\nCurrentChapter=int:-15\nFirstPlay=bool:true\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\nend 11 "), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, AKeyKeepsItsTypeAndMismatchesAreLogged) {
+    Settings s;
+    s.open(dir.string());
+    s.setInt("Chapter", 5);
+    s.setFloat("particleJump", 1.5f);
+    LogCapture capture;
+    EXPECT_FALSE(s.getBool("Chapter"));
+    EXPECT_EQ(s.getInt("particleJump"), 0);
+    s.setFloat("Chapter", 9.5f);
+    s.setBool("particleJump", true);
+    s.setInt("", 3);
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{
+                  "settings: key \"Chapter\" holds int; a bool read gave false",
+                  "settings: key \"particleJump\" holds float; a int read gave 0",
+                  "settings: key \"Chapter\" holds int; a float write was ignored",
+                  "settings: key \"particleJump\" holds float; a bool write was ignored",
+                  "settings: key \"\" is not a valid name (empty, or a line break inside); a int "
+                  "write was ignored",
+              }));
+    EXPECT_EQ(s.getInt("Chapter"), 5);
+    EXPECT_EQ(s.getFloat("particleJump"), 1.5f);
+    EXPECT_EQ(s.typeOf("Chapter"), Settings::Type::Int);
+
+    ASSERT_TRUE(s.flush());
+    s.setInt("Chapter", 5);
+    EXPECT_FALSE(s.isDirty()) << "writing the value a key holds is no change";
+
+    EXPECT_TRUE(s.erase("Chapter"));
+    s.setBool("Chapter", true);
+    EXPECT_TRUE(s.getBool("Chapter"));
+}
+
+TEST_F(SettingsTest, AWriteStoppedPartWayLeavesTheOldStore) {
+    for (auto step : {Settings::WriteStep::TempWritten, Settings::WriteStep::BackupKept}) {
+        fs::remove_all(dir);
+        storeTwoGenerations();
+        std::string before = read("settings.txt");
+        {
+            Settings s;
+            s.open(dir.string());
+            s.setInt("Chapter", 3);
+            s.setFailureHook([step](Settings::WriteStep at) { return at == step; });
+            EXPECT_FALSE(s.flush());
+            EXPECT_TRUE(s.isDirty());
+            EXPECT_EQ(read("settings.txt"), before);
+            // Gone without another write, as a crash would leave it.
+            s.clear();
+            s.setFailureHook([](Settings::WriteStep) { return true; });
+        }
+        LogCapture capture;
+        Settings again;
+        again.open(dir.string());
+        EXPECT_EQ(again.getInt("Chapter"), 2);
+        EXPECT_TRUE(capture.lines().empty());
+        EXPECT_FALSE(fs::exists(dir / "settings.txt.tmp")) << "the half-done write is cleared away";
+    }
+}
+
+TEST_F(SettingsTest, EachWriteKeepsThePreviousStoreAsBackup) {
+    storeTwoGenerations();
+    fs::create_directories(dir / "old");
+    fs::copy_file(dir / "settings.txt.bak", dir / "old/settings.txt");
+    Settings old;
+    old.open((dir / "old").string());
+    EXPECT_EQ(old.getInt("Chapter"), 1);
+    EXPECT_TRUE(old.getBool("FirstPlay"));
+}
+
+TEST_F(SettingsTest, ADamagedStoreIsKeptAsideAndTheBackupLoaded) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"truncated", [](const std::string& t) { return t.substr(0, t.size() / 2); },
+         "no end line (cut off)"},
+        {"cut in the end line", [](const std::string& t) { return t.substr(0, t.size() - 3); },
+         "checksum mismatch"},
+        {"flipped",
+         [](const std::string& t) {
+             std::string d = t;
+             d[d.find("int:2") + 4] = '7';
+             return d;
+         },
+         "checksum mismatch"},
+        {"empty", [](const std::string&) { return std::string(); }, "empty file"},
+        {"garbage", [](const std::string&) { return std::string("\x01\x02garbage\n\xff"); },
+         "no end line (cut off)"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        storeTwoGenerations();
+        std::string damaged = c.damage(read("settings.txt"));
+        write("settings.txt", damaged);
+
+        LogCapture capture;
+        Settings s;
+        s.open(dir.string());
+        EXPECT_EQ(s.getInt("Chapter"), 1) << c.name;
+        EXPECT_TRUE(s.getBool("FirstPlay")) << c.name;
+        EXPECT_EQ(capture.lines(),
+                  (std::vector<std::string>{"settings: \"" + path("settings.txt") + "\" is damaged (" +
+                                            c.reason + "); kept it as \"" + path("settings.corrupt-1") +
+                                            "\"; loaded the backup \"" + path("settings.txt.bak") + "\""}))
+            << c.name;
+        EXPECT_EQ(read("settings.corrupt-1"), damaged) << "the damaged file is kept as it was";
+
+        // The store was put back from the backup at once.
+        capture.clear();
+        Settings again;
+        again.open(dir.string());
+        EXPECT_EQ(again.getInt("Chapter"), 1) << c.name;
+        EXPECT_TRUE(capture.lines().empty()) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, WithBothFilesDamagedBothAreKeptAndTheStoreStartsEmpty) {
+    storeTwoGenerations();
+    write("settings.txt", "brindlewick-settings 1\nChapter=int:");
+    write("settings.txt.bak", "");
+    write("settings.corrupt-1", "an older find");
+    LogCapture capture;
+    Settings s;
+    s.open(dir.string());
+    EXPECT_FALSE(s.hasKey("Chapter"));
+    EXPECT_EQ(
+        capture.lines(),
+        (std::vector<std::string>{"settings: \"" + path("settings.txt") +
+                                  "\" is damaged (no end line (cut off)); kept it as \"" +
+                                  path("settings.corrupt-2") + "\"; the backup \"" +
+                                  path("settings.txt.bak") + "\" is damaged too (empty file); kept it as \"" +
+                                  path("settings.corrupt-3") + "\"; starting empty"}));
+    EXPECT_EQ(read("settings.corrupt-1"), "an older find");
+    EXPECT_EQ(read("settings.corrupt-2"), "brindlewick-settings 1\nChapter=int:");
+    EXPECT_TRUE(fs::exists(dir / "settings.corrupt-3"));
+}
+
+TEST_F(SettingsTest, AMissingStoreFallsBackToTheBackup) {
+    storeTwoGenerations();
+    fs::remove(dir / "settings.txt");
+    LogCapture capture;
+    Settings s;
+    s.open(dir.string());
+    EXPECT_EQ(s.getInt("Chapter"), 1);
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"settings: \"" + path("settings.txt") +
+                                                         "\" is missing; loaded the backup \"" +
+                                                         path("settings.txt.bak") + "\""}));
+}
+
+TEST_F(SettingsTest, FailedWritesAreReportedOnceAndRetried) {
+    Settings s;
+    ASSERT_TRUE(s.open(dir.string()));
+    fs::remove_all(dir);
+    s.setInt("Chapter", 4);
+    LogCapture capture;
+    EXPECT_FALSE(s.flushIfDirty());
+    EXPECT_FALSE(s.flushIfDirty());
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].rfind(
+                  "settings: could not save \"" + path("settings.txt") + "\": cannot create", 0),
+              0u)
+        << capture.lines()[0];
+    fs::create_directories(dir);
+    EXPECT_TRUE(s.flushIfDirty());
+    EXPECT_FALSE(s.isDirty());
+
+    // A folder that cannot be made keeps the values in memory and says so.
+    write("file", "x");
+    Settings nowhere;
+    EXPECT_FALSE(nowhere.open(path("file") + "/sub"));
+    nowhere.setInt("Chapter", 1);
+    EXPECT_EQ(nowhere.getInt("Chapter"), 1);
+    EXPECT_FALSE(nowhere.flush());
+    EXPECT_EQ(capture.count("settings stay in memory"), 1);
+}
