@@ -1,9 +1,8 @@
 #include "stage/render/ShaderProgram.h"
 
+#include "stage/data/Assets.h"
 #include "stage/util/Log.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace stage {
@@ -15,10 +14,8 @@ ShaderProgram::HandleReleaser& releaserRef() {
     return releaser;
 }
 
-std::optional<std::string> readAssetText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::optional<std::string> readAssetText(const std::string& path, std::string& error) {
+    return Assets::shared().readText(path, error);
 }
 
 std::string withPrecision(const std::string& source) {
@@ -36,14 +33,15 @@ std::string withPrecision(const std::string& source) {
 
 std::shared_ptr<ShaderProgram> ShaderProgram::createWithFilenames(const std::string& vertexPath,
                                                                   const std::string& fragmentPath) {
-    auto vertex = readAssetText(vertexPath);
+    std::string error;
+    auto vertex = readAssetText(vertexPath, error);
     if (!vertex) {
-        log("shader %s: file not found", vertexPath.c_str());
+        log("shader: %s", error.c_str());
         return nullptr;
     }
-    auto fragment = readAssetText(fragmentPath);
+    auto fragment = readAssetText(fragmentPath, error);
     if (!fragment) {
-        log("shader %s: file not found", fragmentPath.c_str());
+        log("shader: %s", error.c_str());
         return nullptr;
     }
     return createWithSources(*vertex, *fragment, vertexPath + " + " + fragmentPath);

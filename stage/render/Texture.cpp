@@ -1,9 +1,8 @@
 #include "stage/render/Texture.h"
 
+#include "stage/data/Assets.h"
 #include "stage/util/Log.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace stage {
 
@@ -14,18 +13,17 @@ Texture::HandleReleaser& releaserRef() {
     return releaser;
 }
 
-std::optional<std::vector<std::uint8_t>> readAsset(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::optional<std::vector<std::uint8_t>> readAsset(const std::string& path, std::string& error) {
+    return Assets::shared().readBytes(path, error);
 }
 
 } // namespace
 
 std::shared_ptr<Texture> Texture::createFromFile(const std::string& assetPath) {
-    auto bytes = readAsset(assetPath);
+    std::string error;
+    auto bytes = readAsset(assetPath, error);
     if (!bytes) {
-        log("texture %s: file not found", assetPath.c_str());
+        log("texture: %s", error.c_str());
         return nullptr;
     }
     std::shared_ptr<Texture> texture(new Texture());
@@ -80,7 +78,8 @@ void Texture::setAntiAlias(bool on) {
 const Image* Texture::pixelsForUpload() {
     if (pixels_) return &*pixels_;
     if (decodeFailed_ || !fromFile_) return nullptr;
-    auto bytes = readAsset(name_);
+    std::string error;
+    auto bytes = readAsset(name_, error);
     Image image = bytes ? Image::decode(*bytes, name_) : Image{};
     if (image.empty()) {
         log("texture %s: cannot load pixels", name_.c_str());

@@ -1,0 +1,187 @@
+#include "stage/scene/Sprite.h"
+
+#include "stage/render/Renderer.h"
+#include "stage/render/ShaderProgram.h"
+#include "stage/render/SpriteFrameCache.h"
+#include "stage/render/TextureCache.h"
+#include "stage/util/Log.h"
+
+#include <utility>
+
+namespace stage {
+
+Sprite* Sprite::create() { return createWithInit<Sprite>(); }
+
+Sprite* Sprite::create(const std::string& imagePath) {
+    Sprite* sprite = create();
+    if (sprite) sprite->initWithFile(imagePath);
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    Sprite* sprite = create();
+    if (sprite) sprite->initWithSpriteFrameName(frameName);
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    Sprite* sprite = create();
+    if (!sprite) return nullptr;
+    if (!frame) log("sprite: no sprite frame given");
+    sprite->initWithSpriteFrame(frame);
+    return sprite;
+}
+
+Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture) {
+    Sprite* sprite = create();
+    if (!sprite) return nullptr;
+    if (!texture) {
+        log("sprite: no texture given");
+        return sprite;
+    }
+    sprite->setSpriteFrame(SpriteFrame::create(std::move(texture)));
+    return sprite;
+}
+
+Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture, const Rect& rect) {
+    Sprite* sprite = create();
+    if (!sprite) return nullptr;
+    if (!texture) {
+        log("sprite: no texture given");
+        return sprite;
+    }
+    sprite->setSpriteFrame(SpriteFrame::create(std::move(texture), rect, false, Vec2::ZERO, rect.size));
+    return sprite;
+}
+
+bool Sprite::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& imagePath) {
+    std::shared_ptr<Texture> texture = TextureCache::getInstance().addImage(imagePath);
+    if (!texture) {
+        log("sprite: image \"%s\" cannot be shown", imagePath.c_str());
+        return false;
+    }
+    setSpriteFrame(SpriteFrame::create(std::move(texture)));
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    if (!frame) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    setSpriteFrame(frame);
+    return frame != nullptr;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    frame_ = frame;
+    quadDirty_ = true;
+    setContentSize(frame ? frame->getOriginalSize() : Size::ZERO);
+}
+
+void Sprite::setSpriteFrame(const std::string& frameName) {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName)) setSpriteFrame(frame);
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    if (!frame || !frame_) return frame == frame_.get();
+    return frame == frame_.get() ||
+           (frame->getTexture() == frame_->getTexture() && frame->getRect() == frame_->getRect());
+}
+
+Texture* Sprite::getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
+
+void Sprite::setShaderProgram(std::shared_ptr<ShaderProgram> program) { program_ = std::move(program); }
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped == isFlippedX()) return;
+    Node::setFlippedX(flipped);
+    quadDirty_ = true;
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped == flippedY_) return;
+    flippedY_ = flipped;
+    quadDirty_ = true;
+}
+
+void Sprite::setDisplayFrame(SpriteFrameLike* frame) {
+    if (!frame) return;
+    auto* spriteFrame = dynamic_cast<SpriteFrame*>(frame);
+    if (!spriteFrame) {
+        log("sprite: an animation frame that is not a sprite frame was ignored");
+        return;
+    }
+    setSpriteFrame(spriteFrame);
+}
+
+void Sprite::premultipliedColor(const Color3B& color, std::uint8_t opacity, Vertex& v) {
+    unsigned o = opacity;
+    v.r = static_cast<std::uint8_t>((color.r * o + 127) / 255);
+    v.g = static_cast<std::uint8_t>((color.g * o + 127) / 255);
+    v.b = static_cast<std::uint8_t>((color.b * o + 127) / 255);
+    v.a = opacity;
+}
+
+const Quad& Sprite::localQuad() const {
+    if (quadDirty_) updateLocalQuad();
+    return local_;
+}
+
+void Sprite::updateLocalQuad() const {
+    quadDirty_ = false;
+    local_ = {};
+    if (!frame_) return;
+    Rect r = frame_->trimmedRectInOriginal();
+    const Size& whole = frame_->getOriginalSize();
+    float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
+    SpriteFrame::Corners c = frame_->texCoords();
+    // mirroring reflects the trimmed rectangle inside the whole picture and swaps its sides
+    if (isFlippedX()) {
+        float nx0 = whole.width - x1, nx1 = whole.width - x0;
+        x0 = nx0;
+        x1 = nx1;
+        std::swap(c.blU, c.brU), std::swap(c.blV, c.brV);
+        std::swap(c.tlU, c.trU), std::swap(c.tlV, c.trV);
+    }
+    if (flippedY_) {
+        float ny0 = whole.height - y1, ny1 = whole.height - y0;
+        y0 = ny0;
+        y1 = ny1;
+        std::swap(c.blU, c.tlU), std::swap(c.blV, c.tlV);
+        std::swap(c.brU, c.trU), std::swap(c.brV, c.trV);
+    }
+    local_.bl.x = x0, local_.bl.y = y0, local_.bl.u = c.blU, local_.bl.v = c.blV;
+    local_.br.x = x1, local_.br.y = y0, local_.br.u = c.brU, local_.br.v = c.brV;
+    local_.tl.x = x0, local_.tl.y = y1, local_.tl.u = c.tlU, local_.tl.v = c.tlV;
+    local_.tr.x = x1, local_.tr.y = y1, local_.tr.u = c.trU, local_.tr.v = c.trV;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& m) {
+    if (!frame_ || getDisplayedOpacity() == 0) return;
+    const Quad& local = localQuad();
+    Quad q = local;
+    Vertex colour;
+    premultipliedColor(getDisplayedColor(), getDisplayedOpacity(), colour);
+    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        float x = v->x, y = v->y;
+        v->x = m.a * x + m.c * y + m.tx;
+        v->y = m.b * x + m.d * y + m.ty;
+        v->r = colour.r, v->g = colour.g, v->b = colour.b, v->a = colour.a;
+    }
+    DrawState state;
+    state.blend = blend_;
+    state.program = program_.get();
+    renderer.drawQuad(frame_->getTexture(), q, state);
+}
+
+} // namespace stage
