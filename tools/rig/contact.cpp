@@ -5,6 +5,7 @@
 //                                            the single images under ROOT (NAME filters: a sheet
 //                                            name, or an image path prefix such as "mainGame/")
 //   contact --svg DIR... OUT.png             SVG sources rendered at their own size (no packer needed)
+//   --cell N before the mode sets the largest size a picture is shown at (default 300)
 //
 // A frame is put back at its source size from its trimmed rectangle, its offset and its rotation,
 // so the sheet reads the way the game will draw it.
@@ -13,6 +14,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <librsvg/rsvg.h>
@@ -249,8 +251,8 @@ void readSvgs(const fs::path& dir, std::vector<Item>& items) {
 }
 
 // Shelf layout: each item scaled down to fit a cell of at most `cell` units, never scaled up.
-bool compose(const std::vector<Item>& items, const std::string& out) {
-    const double cell = 300, label = 34, gap = 16, width = 1900;
+bool compose(const std::vector<Item>& items, const std::string& out, double cell) {
+    const double label = 34, gap = 16, width = std::max(1900.0, cell + 2 * gap);
     struct Placed {
         const Item* item;
         double x, y, scale;
@@ -330,13 +332,21 @@ bool compose(const std::vector<Item>& items, const std::string& out) {
 }
 
 int usage() {
-    std::cerr << "usage: contact --assets ROOT OUT.png [NAME...]\n       contact --svg DIR... OUT.png\n";
+    std::cerr << "usage: contact [--cell N] --assets ROOT OUT.png [NAME...]\n"
+                 "       contact [--cell N] --svg DIR... OUT.png\n";
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // --cell N: the largest size a picture is shown at (default 300; large pictures shrink to it).
+    double cell = 300;
+    if (argc > 2 && std::string(argv[1]) == "--cell") {
+        cell = std::clamp(std::atof(argv[2]), 32.0, 4096.0);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 4)
         return usage();
     const std::string mode = argv[1];
@@ -369,5 +379,5 @@ int main(int argc, char** argv) {
         complain("nothing to show");
         return 1;
     }
-    return compose(items, out) ? 0 : 1;
+    return compose(items, out, cell) ? 0 : 1;
 }

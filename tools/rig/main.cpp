@@ -1,7 +1,8 @@
 // rig: turns a character rig (assets/rigs/<name>.rig.xml) into one SVG per frame.
 //
-//   rig RIG.xml OUT_DIR       writes OUT_DIR/<sheet>/<frame>.svg for every frame of every set
-//   rig --list RIG.xml        prints "<sheet>/<frame>.svg" per frame, writes nothing
+//   rig --out OUT_DIR RIG.xml   writes OUT_DIR/<sheet>/<frame>.svg for every frame of every set
+//   rig RIG.xml OUT_DIR         the same
+//   rig --list RIG.xml          prints "<sheet>/<frame>.svg" per frame, writes nothing
 //
 // Files whose text is unchanged are not rewritten, so the packer only repacks sheets whose frames
 // changed. Each run records what it wrote in OUT_DIR/<sheet>/.<rig>.rig and removes frames it made
@@ -15,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,17 +39,34 @@ bool writeIfChanged(const fs::path& path, const std::string& text) {
 }
 
 int usage() {
-    std::cerr << "usage: rig RIG.xml OUT_DIR\n       rig --list RIG.xml\n";
+    std::cerr << "usage: rig --out OUT_DIR RIG.xml\n       rig RIG.xml OUT_DIR\n       rig --list RIG.xml\n";
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool list = argc == 3 && std::string(argv[1]) == "--list";
-    if (!list && argc != 3)
+    bool list = false;
+    std::string outArg;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--list")
+            list = true;
+        else if (arg == "--out" && i + 1 < argc)
+            outArg = argv[++i];
+        else if (arg.rfind("--", 0) == 0)
+            return usage();
+        else
+            positional.push_back(arg);
+    }
+    if (!list && outArg.empty() && positional.size() == 2)
+        outArg = positional[1];
+    else if (positional.size() != 1)
         return usage();
-    const std::string rigPath = list ? argv[2] : argv[1];
+    if (!list && outArg.empty())
+        return usage();
+    const std::string rigPath = positional[0];
 
     int problems = 0;
     const rig::Report report = [&](const std::string& line) {
@@ -67,7 +86,7 @@ int main(int argc, char** argv) {
         return problems ? 1 : 0;
     }
 
-    const fs::path outDir = argv[2];
+    const fs::path outDir = outArg;
     std::map<std::string, std::set<std::string>> made;
     for (const rig::Frame& frame : frames) {
         const fs::path dir = outDir / frame.sheet;
