@@ -150,7 +150,7 @@ void checkRegistry(Context& ctx, const std::string& registryFile) {
         const auto space = line.find(' ');
         const std::string kind = line.substr(0, space);
         const std::string name = space == std::string::npos ? std::string() : line.substr(space + 1);
-        const Origin at{registryFile, -1, "line " + std::to_string(lineNo)};
+        const Origin at{registryFile + ":" + std::to_string(lineNo), -1, ""};
         if (name.empty()) {
             ctx.report(at, "expected \"KIND NAME\", found \"" + line + "\"");
             continue;
