@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+// The SVG renderer's text layout keeps font caches for the life of the process; they are not ours
+// to free, and the sanitizer build must not fail the asset build over them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libglib-2.0.so\n";
+}
+
 namespace {
 
 int usage() {
