@@ -99,6 +99,13 @@ int main(int argc, char** argv) {
         }
         made[frame.sheet].insert(frame.name);
     }
+    // A sheet this rig fed before but feeds no more: take back everything it wrote there.
+    std::error_code walk;
+    for (const auto& entry : fs::directory_iterator(outDir, walk)) {
+        const std::string sheet = entry.path().filename().string();
+        if (entry.is_directory() && !made.count(sheet) && fs::exists(entry.path() / ("." + rig->name() + ".rig")))
+            made[sheet];
+    }
     for (const auto& [sheet, names] : made) {
         const fs::path manifest = outDir / sheet / ("." + rig->name() + ".rig");
         std::istringstream before(readFile(manifest));
@@ -110,7 +117,11 @@ int main(int argc, char** argv) {
         std::string now;
         for (const std::string& name : names)
             now += name + '\n';
-        writeIfChanged(manifest, now);
+        std::error_code ec;
+        if (names.empty())
+            fs::remove(manifest, ec);
+        else
+            writeIfChanged(manifest, now);
     }
     std::cout << "rig: " << rig->name() << ": " << frames.size() << " frames\n";
     return problems ? 1 : 0;
