@@ -20,11 +20,13 @@ Affine Affine::rotate(double degrees) {
 }
 
 Affine Affine::operator*(const Affine& m) const {
-    return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d,
+    return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
             b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
 }
 
-std::array<double, 2> Affine::apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
+std::array<double, 2> Affine::apply(double x, double y) const {
+    return {a * x + c * y + e, b * x + d * y + f};
+}
 
 double tween(double a, double b, double t, Ease ease) {
     t = std::clamp(t, 0.0, 1.0);
@@ -256,7 +258,8 @@ std::optional<Rig> Rig::parse(const std::string& xml, const std::string& label, 
     }
     for (Part& part : rig.parts_) {
         if (!part.parent.empty() && !rig.find(part.parent)) {
-            in.problem("part '" + part.id + "'", "parent '" + part.parent + "' does not exist; drawn unparented");
+            in.problem("part '" + part.id + "'",
+                       "parent '" + part.parent + "' does not exist; drawn unparented");
             part.parent.clear();
         }
     }
@@ -395,7 +398,8 @@ std::optional<Rig> Rig::parse(const std::string& xml, const std::string& label, 
                 key.at = in.integer(k, "at", where + " key '" + key.pose + "'").value_or(-1);
                 const std::optional<Ease> ease = easeNamed(k.attribute("ease").value());
                 if (!ease)
-                    in.problem(where + " key '" + key.pose + "'", "key 'ease' is not linear, in, out or inout");
+                    in.problem(where + " key '" + key.pose + "'",
+                               "key 'ease' is not linear, in, out or inout");
                 key.ease = ease.value_or(Ease::Linear);
                 anim.keys.push_back(key);
             }
@@ -501,7 +505,8 @@ std::vector<Frame> Rig::frames(const Report& report) const {
                 if (!written.insert({frame.sheet, frame.name}).second) {
                     report(label_ + ": frame '" + frame.name + "' of sheet '" + frame.sheet +
                            "' is made twice; the later one is kept");
-                    std::erase_if(out, [&](const Frame& f) { return f.sheet == frame.sheet && f.name == frame.name; });
+                    std::erase_if(
+                        out, [&](const Frame& f) { return f.sheet == frame.sheet && f.name == frame.name; });
                 }
                 out.push_back(std::move(frame));
             }
@@ -516,8 +521,9 @@ Affine Rig::worldTransform(const std::string& id, const std::map<std::string, Pa
         return {};
     const auto it = states.find(id);
     const PartState s = it == states.end() ? PartState{} : it->second;
-    const Affine own = Affine::translate(part->pivotX + s.dx, part->pivotY + s.dy) * Affine::rotate(s.rotate) *
-                       Affine::scale(s.sx, s.sy) * Affine::translate(-part->pivotX, -part->pivotY);
+    const Affine own = Affine::translate(part->pivotX + s.dx, part->pivotY + s.dy) *
+                       Affine::rotate(s.rotate) * Affine::scale(s.sx, s.sy) *
+                       Affine::translate(-part->pivotX, -part->pivotY);
     if (part->parent.empty())
         return own;
     return worldTransform(part->parent, states) * own;

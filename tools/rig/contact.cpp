@@ -43,7 +43,9 @@ struct Item {
     std::string note;          // e.g. "trimmed 40x38"
 };
 
-void complain(const std::string& line) { std::cerr << "contact: " << line << '\n'; }
+void complain(const std::string& line) {
+    std::cerr << "contact: " << line << '\n';
+}
 
 // Numbers out of the plist's "{{x,y},{w,h}}" strings, in order.
 std::vector<double> numbers(const std::string& text) {
@@ -310,7 +312,8 @@ bool compose(const std::vector<Item>& items, const std::string& out, double cell
         cairo_paint(cr);
         cairo_restore(cr);
         char size[96];
-        std::snprintf(size, sizeof size, "%dx%d%s%s%s", p.item->width, p.item->height, p.scale < 1 ? " (shown " : "",
+        std::snprintf(size, sizeof size, "%dx%d%s%s%s", p.item->width, p.item->height,
+                      p.scale < 1 ? " (shown " : "",
                       p.scale < 1 ? std::to_string(int(std::lround(p.scale * 100))).append("%)").c_str() : "",
                       p.item->note.empty() ? "" : ("  " + p.item->note).c_str());
         cairo_set_source_rgb(cr, 1, 1, 1);

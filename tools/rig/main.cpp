@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     std::error_code walk;
     for (const auto& entry : fs::directory_iterator(outDir, walk)) {
         const std::string sheet = entry.path().filename().string();
-        if (entry.is_directory() && !made.count(sheet) && fs::exists(entry.path() / ("." + rig->name() + ".rig")))
+        if (entry.is_directory() && !made.count(sheet) &&
+            fs::exists(entry.path() / ("." + rig->name() + ".rig")))
             made[sheet];
     }
     for (const auto& [sheet, names] : made) {

@@ -74,8 +74,9 @@ TEST(Rig, KeysTweenAndLoopsDoNotRepeatTheirFirstFrame) {
     EXPECT_EQ(names, expected);
     const double turns[] = {0, -45, -90, -45};
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(frameNamed(frames, "plain", "lift0" + std::to_string(i + 1) + ".png").states.at("upper").rotate,
-                    turns[i], 1e-9)
+        EXPECT_NEAR(
+            frameNamed(frames, "plain", "lift0" + std::to_string(i + 1) + ".png").states.at("upper").rotate,
+            turns[i], 1e-9)
             << "frame " << i + 1;
     // A derived pose keeps what its base sets and adds its own channels.
     const rig::Frame& wave = frameNamed(frames, "plain", "wave01.png");
@@ -152,7 +153,8 @@ TEST(Rig, BadInputIsNamedAndSkipped) {
         "bad.rig.xml: part 'a': parents form a loop; drawn unparented",
         "bad.rig.xml: pose 'p' part 'zz': no such part; entry ignored",
         "bad.rig.xml: pose 'p' part 'a': key 'rotate' is not a number: 'x'",
-        "bad.rig.xml: anim 'x%s.png': key 'pattern' needs exactly one integer conversion such as %02d; skipped",
+        "bad.rig.xml: anim 'x%s.png': key 'pattern' needs exactly one integer conversion such as %02d; "
+        "skipped",
         "bad.rig.xml: anim 'y%d.png': pose 'nowhere' does not exist; skipped",
         "bad.rig.xml: anim 'z%d.png': keys must start at 0 and rise strictly; skipped",
     };
@@ -164,7 +166,8 @@ TEST(Rig, BadInputIsNamedAndSkipped) {
     // With the loop broken the transform walk ends.
     EXPECT_NO_FATAL_FAILURE(r->worldTransform("b", frames[0].states));
 
-    for (const char* broken : {"<rig name='x' width='1'", "<notarig/>", "<rig name='x' width='0' height='5'/>"}) {
+    for (const char* broken :
+         {"<rig name='x' width='1'", "<notarig/>", "<rig name='x' width='0' height='5'/>"}) {
         Collected l;
         EXPECT_FALSE(rig::Rig::parse(broken, "broken.rig.xml", l.report()).has_value()) << broken;
         ASSERT_EQ(l.lines.size(), 1u) << broken;
@@ -174,11 +177,16 @@ TEST(Rig, BadInputIsNamedAndSkipped) {
 
 TEST(Rig, FrameNamesTakeOneIntegerConversion) {
     const std::vector<std::tuple<std::string, int, std::optional<std::string>>> cases{
-        {"stand%02d.png", 3, "stand03.png"}, {"stand%d.png", 12, "stand12.png"},
-        {"a%03i", 7, "a007"},                {"100%%-%d", 5, "100%-5"},
-        {"%s.png", 1, std::nullopt},         {"a%d%d", 1, std::nullopt},
-        {"plain.png", 1, std::nullopt},      {"%n", 1, std::nullopt},
-        {"%99999999d", 1, std::nullopt},     {"tail%", 1, std::nullopt},
+        {"stand%02d.png", 3, "stand03.png"},
+        {"stand%d.png", 12, "stand12.png"},
+        {"a%03i", 7, "a007"},
+        {"100%%-%d", 5, "100%-5"},
+        {"%s.png", 1, std::nullopt},
+        {"a%d%d", 1, std::nullopt},
+        {"plain.png", 1, std::nullopt},
+        {"%n", 1, std::nullopt},
+        {"%99999999d", 1, std::nullopt},
+        {"tail%", 1, std::nullopt},
     };
     for (const auto& [pattern, n, expected] : cases)
         EXPECT_EQ(rig::formatName(pattern, n), expected) << pattern;
