@@ -1,0 +1,7 @@
+#include "stage/input/TouchListener.h"
+
+namespace stage {
+
+TouchListener* TouchListener::create() { return createWithInit<TouchListener>(); }
+
+} // namespace stage
