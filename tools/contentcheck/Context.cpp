@@ -211,8 +211,14 @@ void Context::needNpc(const Origin& at, long long npc) {
                    (npcTableRead ? "" : " (the file is missing)"));
 }
 
-void Context::needDialog(const Origin& at, long long npc, long long dialog) {
+void Context::needDialog(const Origin& at, long long npc, long long dialog, bool setUp) {
     const int number = dialogueFileNumber(npc, dialog);
+    if (setUp && npc != 1 && mainlineReported_.insert({npc, dialog}).second) {
+        for (int row : rowsWithoutMainline[number][dialog]) {
+            report(dialogueFile[number], row, "mainline",
+                   "missing; NPC " + std::to_string(npc) + " is set up with dialog " + std::to_string(dialog));
+        }
+    }
     auto file = dialogs.find(number);
     if (file != dialogs.end() && file->second.count(dialog)) {
         return;

@@ -74,6 +74,9 @@ public:
     std::set<long long> npcRows;               ///< NPC numbers with an animation-table row
     /// dialogue file number -> dialog numbers in the reference language (EN, else the first found)
     std::map<int, std::set<long long>> dialogs;
+    std::map<int, std::string> dialogueFile; ///< dialogue file number -> the reference language's file
+    /// dialogue file number -> dialog -> rows of the reference file without "mainline"
+    std::map<int, std::map<long long, std::vector<int>>> rowsWithoutMainline;
 
     void report(const std::string& file, int row, const std::string& key, const std::string& message) {
         findings.push_back({file, row, key, message});
@@ -92,8 +95,9 @@ public:
     void needFile(const Origin& at, const std::string& path, const char* what);
     /// The NPC has a row in the animation table (reported once per number).
     void needNpc(const Origin& at, long long npc);
-    /// The NPC's dialogue file holds the dialog (reported once per NPC and dialog).
-    void needDialog(const Origin& at, long long npc, long long dialog);
+    /// The NPC's dialogue file holds the dialog (reported once per NPC and dialog). With `setUp`, the
+    /// NPC is set up with this dialog, which reads "mainline" from each of its entries (not NPC 1's).
+    void needDialog(const Origin& at, long long npc, long long dialog, bool setUp = false);
     /// Every character of the text has a glyph in the font set.
     void needGlyphs(const Origin& at, const std::string& text);
 
@@ -101,6 +105,7 @@ private:
     std::optional<FontSet> fonts_;
     std::set<long long> npcReported_;
     std::set<std::pair<long long, long long>> dialogReported_;
+    std::set<std::pair<long long, long long>> mainlineReported_;
 };
 
 /// The dialogue file number of an NPC's dialog: the NPC number, except for NPC 1 (the hero's speech

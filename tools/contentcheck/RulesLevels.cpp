@@ -212,11 +212,11 @@ void checkSettingFile(Context& ctx, const std::string& file, const ChapterUse& u
             if (row.need({"talk", Kind::Int})) {
                 const long long talk = row.i("talk");
                 if (talk == 0 && row.need({"dialog", Kind::Int})) {
-                    ctx.needDialog(row.at("dialog"), npc, row.i("dialog"));
+                    ctx.needDialog(row.at("dialog"), npc, row.i("dialog"), true);
                 } else if (talk == 1 &&
                            row.need({{"dialog", Kind::Int}, {"dialog2", Kind::Int}, {"judge", Kind::String}})) {
-                    ctx.needDialog(row.at("dialog"), npc, row.i("dialog"));
-                    ctx.needDialog(row.at("dialog2"), npc, row.i("dialog2"));
+                    ctx.needDialog(row.at("dialog"), npc, row.i("dialog"), true);
+                    ctx.needDialog(row.at("dialog2"), npc, row.i("dialog2"), true);
                 } else if (talk != 0 && talk != 1) {
                     row.report("talk", "must be 0 or 1; " + std::to_string(talk) + " gives no dialogue number");
                 }
@@ -275,7 +275,7 @@ void checkTutorialSetting(Context& ctx, const std::string& file) {
         if (row.i("npc") >= 1) {
             ctx.needNpc(row.at("npc"), row.i("npc"));
             if (row.need({"dialog", Kind::Int})) {
-                ctx.needDialog(row.at("dialog"), row.i("npc"), row.i("dialog"));
+                ctx.needDialog(row.at("dialog"), row.i("npc"), row.i("dialog"), true);
             }
             continue;
         }

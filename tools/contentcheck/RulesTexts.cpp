@@ -88,6 +88,7 @@ struct DialogShape {
     std::set<long long> totals;
     bool mainline = false;
     int firstRow = 0;
+    std::vector<int> noMainline; ///< rows without "mainline"
 };
 
 void checkDialogueEntry(Context& ctx, Row& row, int fileNumber, std::map<long long, DialogShape>& shapes) {
@@ -96,8 +97,10 @@ void checkDialogueEntry(Context& ctx, Row& row, int fileNumber, std::map<long lo
     }
     const long long dialog = row.i("dialog");
     const long long type = row.i("type");
-    DialogShape& shape = shapes.try_emplace(dialog, DialogShape{0, {}, {}, false, row.index()}).first->second;
-    if (fileNumber >= 2 && row.need({"mainline", Kind::Int}) && row.i("mainline") == 1) {
+    DialogShape& shape = shapes.try_emplace(dialog, DialogShape{0, {}, {}, false, row.index(), {}}).first->second;
+    if (!row.has("mainline")) {
+        shape.noMainline.push_back(row.index());
+    } else if (row.need({"mainline", Kind::Int}) && row.i("mainline") == 1 && fileNumber >= 2) {
         shape.mainline = true;
     }
     if (fileNumber == 1 && dialog > 100) {
@@ -257,6 +260,7 @@ void checkDialogues(Context& ctx) {
         for (const std::string& code : kLanguageCodes) {
             paths.push_back("levelsGame/talking/" + code + "/" + base);
         }
+        std::map<std::string, std::map<long long, std::vector<int>>> shapesByFile;
         const auto reference = checkLocalised(
             ctx, paths, kDialogueTexts,
             [&](const std::string& file, const Value& list) {
@@ -268,12 +272,25 @@ void checkDialogues(Context& ctx) {
                     }
                 }
                 checkDialogShapes(ctx, file, shapes);
+                for (const auto& [dialog, shape] : shapes) {
+                    shapesByFile[file][dialog] = shape.noMainline;
+                }
             });
         auto& dialogs = ctx.dialogs[number];
         if (reference) {
             for (const Value& entry : reference->items) {
                 if (const Value* d = entry.find("dialog"); d && d->isNumber()) {
                     dialogs.insert(d->asInt());
+                }
+            }
+            // the reference is EN when EN was read, else the first language read
+            for (const std::string& path : paths) {
+                if (auto it = shapesByFile.find(path); it != shapesByFile.end()) {
+                    if (path == paths[1] || !shapesByFile.count(paths[1])) {
+                        ctx.dialogueFile[number] = path;
+                        ctx.rowsWithoutMainline[number] = it->second;
+                        break;
+                    }
                 }
             }
         }
