@@ -45,7 +45,14 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file, std::string& error) {
     auto it = chunks_.find(file);
     if (it != chunks_.end())
         return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // Closed here rather than by the mixer: it leaks the stream when decoding fails.
+    Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!c) {
         error = Mix_GetError();
         return nullptr;
