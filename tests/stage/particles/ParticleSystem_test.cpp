@@ -88,7 +88,8 @@ protected:
 };
 
 TEST_F(ParticleSystemTest, EmitsWhileOnTheStageAtTheFileRate) {
-    ParticleSystemQuad* system = ParticleSystemQuad::create("particles/endless.plist");
+    // Held here: the frames below end before the system joins the scene.
+    RefPtr<ParticleSystemQuad> system = ParticleSystemQuad::create("particles/endless.plist");
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getTotalParticles(), 60);
     EXPECT_FLOAT_EQ(system->getEmissionRate(), 60.f);
@@ -112,7 +113,7 @@ TEST_F(ParticleSystemTest, EmitsWhileOnTheStageAtTheFileRate) {
 }
 
 TEST_F(ParticleSystemTest, AutoRemoveTakesAFinishedSystemOffItsParent) {
-    ParticleSystemQuad* system = ParticleSystemQuad::create("particles/puff.plist");
+    RefPtr<ParticleSystemQuad> system = ParticleSystemQuad::create("particles/puff.plist");
     system->setAutoRemoveOnFinish(true);
     scene_->addChild(system);
     run(0.2f);
@@ -193,7 +194,7 @@ TEST_F(ParticleSystemTest, DrawsOneBatchOfQuadsWithTheFileBlend) {
 TEST_F(ParticleSystemTest, MissingFileOrPictureIsLoggedAndHarmless) {
     {
         LogCapture capture;
-        ParticleSystemQuad* system = ParticleSystemQuad::create("particles/none.plist");
+        RefPtr<ParticleSystemQuad> system = ParticleSystemQuad::create("particles/none.plist");
         ASSERT_NE(system, nullptr);
         EXPECT_EQ(capture.count("particles/none.plist"), 1);
         EXPECT_TRUE(system->isFinished());
