@@ -407,22 +407,29 @@ bool Settings::open(const std::string& dir) {
     ::unlink((store + ".tmp").c_str());
     ::unlink((store + ".bak.tmp").c_str());
 
-    if (auto text = readFile(store)) {
-        std::string reason;
+    std::optional<std::string> text = readFile(store);
+    std::string readError = text ? std::string() : errnoText();
+    std::string reason;
+    if (text) {
         if (auto values = parseStore<decltype(values_)>(*text, reason)) {
             values_ = std::move(*values);
             storeText_ = std::move(*text);
             storeGood_ = true;
             return true;
         }
-        std::string error;
-        std::string aside = keepAside(dir_, store, error);
-        std::string damage = "settings: " + inQuotes(store) + " is damaged (" + reason + "); ";
-        damage += aside.empty() ? "could not keep it aside (" + error + ")" : "kept it as " + inQuotes(aside);
-        recover(damage);
-    } else if (fileExists(store + ".bak")) {
-        recover("settings: " + inQuotes(store) + " is missing");
+    } else if (fileExists(store)) {
+        // There but unreadable: the next save would replace it, so it goes aside like a damaged one.
+        reason = "cannot be read: " + readError;
+    } else {
+        if (fileExists(store + ".bak"))
+            recover("settings: " + inQuotes(store) + " is missing");
+        return true;
     }
+    std::string error;
+    std::string aside = keepAside(dir_, store, error);
+    std::string damage = "settings: " + inQuotes(store) + " is damaged (" + reason + "); ";
+    damage += aside.empty() ? "could not keep it aside (" + error + ")" : "kept it as " + inQuotes(aside);
+    recover(damage);
     return true;
 }
 

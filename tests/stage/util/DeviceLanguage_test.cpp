@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace stage;
 
@@ -43,9 +46,14 @@ TEST(DeviceLanguage, MapsLanguageAndLocaleCodes) {
 }
 
 TEST(DeviceLanguage, OverrideWinsAndClearingFallsBackToTheSystem) {
-    ::setenv("LANGUAGE", "", 1);
-    ::setenv("LC_ALL", "", 1);
-    ::setenv("LC_MESSAGES", "", 1);
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        ::unsetenv(n);
+    }
+
     ::setenv("LANG", "it_IT.UTF-8", 1);
     DeviceLanguage::setOverride("pt");
     EXPECT_EQ(DeviceLanguage::current(), LanguageType::Other);
@@ -54,10 +62,15 @@ TEST(DeviceLanguage, OverrideWinsAndClearingFallsBackToTheSystem) {
     EXPECT_EQ(DeviceLanguage::current(), LanguageType::Arabic);
     DeviceLanguage::clearOverride();
     EXPECT_EQ(DeviceLanguage::current(), LanguageType::Italian);
+    // A "C" locale says nothing; the next variable that names a language counts.
     ::setenv("LC_ALL", "ko_KR.UTF-8", 1);
     ::setenv("LANG", "C", 1);
     EXPECT_EQ(DeviceLanguage::current(), LanguageType::Korean);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_MESSAGES");
-    ::unsetenv("LANGUAGE");
+
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
 }
