@@ -4,6 +4,7 @@
 #include "stage/render/NullRenderer.h"
 #include "stage/render/Texture.h"
 #include "stage/scene/Scene.h"
+#include "tests/stage/render/OffscreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,71 @@ TEST_F(LabelTest, BadArgumentsGiveAUsableLabel) {
     Label* plain = Label::create();
     EXPECT_EQ(plain->getString(), "");
     EXPECT_EQ(plain->getContentSize(), Size::ZERO);
+}
+
+// Ink (pixels brighter than the background) in columns [x0, x1) and rows [y0, y1) of a frame.
+int inkIn(const test::Frame& frame, int x0, int x1, int y0, int y1) {
+    int ink = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const test::Pixel p = frame.at(x, y);
+            ink += p.r + p.g + p.b > 3 * 100;
+        }
+    }
+    return ink;
+}
+
+TEST_F(LabelTest, PixelsOnScreenFollowAlignmentAndTextColour) {
+    test::offscreenView();
+    Label* label = Label::createWithSystemFont("I", "Arial", 40, Size(100, 50), TextHAlignment::Right,
+                                               TextVAlignment::Center);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(14, 40);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    const test::Frame right = test::renderTree(label);
+    ASSERT_TRUE(right.ok());
+    EXPECT_EQ(inkIn(right, 0, 84, 0, 128), 0);
+    EXPECT_EQ(inkIn(right, 0, 128, 0, 40), 0) << "nothing below the box";
+    int red = 0;
+    for (int y = 40; y < 90; ++y) {
+        for (int x = 84; x < 114; ++x) {
+            const test::Pixel p = right.at(x, y);
+            if (p.r > 200) {
+                ++red;
+                EXPECT_LT(p.g, 40);
+                EXPECT_LT(p.b, 40);
+            }
+        }
+    }
+    EXPECT_GT(red, 40);
+
+    label->setAlignment(TextHAlignment::Left, TextVAlignment::Center);
+    label->setTextColor(Color4B::WHITE);
+    const test::Frame left = test::renderTree(label);
+    EXPECT_GT(inkIn(left, 14, 44, 40, 90), 40);
+    EXPECT_EQ(inkIn(left, 44, 128, 0, 128), 0);
+}
+
+TEST_F(LabelTest, ArabicOnScreenStartsAtTheRight) {
+    test::offscreenView();
+    // Alef (tall) then tatweels (a low line): right to left, the alef lands at the right end.
+    Label* label = Label::createWithSystemFont("\xD8\xA7 \xD9\x80\xD9\x80\xD9\x80\xD9\x80\xD9\x80", "Arial", 48);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(4, 30);
+    const test::Frame frame = test::renderTree(label);
+    ASSERT_TRUE(frame.ok());
+    const int w = static_cast<int>(label->getContentSize().width);
+    const int h = static_cast<int>(label->getContentSize().height);
+    ASSERT_LT(w, 120);
+    auto tallness = [&](int x0, int x1) {
+        int rows = 0;
+        for (int y = 30; y < 30 + h; ++y) {
+            rows += inkIn(frame, x0, x1, y, y + 1) > 0;
+        }
+        return rows;
+    };
+    const int band = w / 5;
+    EXPECT_GT(tallness(4 + w - band, 4 + w), 3 * tallness(4, 4 + band));
 }
 
 } // namespace
