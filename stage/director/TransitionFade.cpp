@@ -1,5 +1,7 @@
 #include "stage/director/TransitionFade.h"
 
+#include "stage/render/Renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +31,7 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWo
     AffineTransform world = parentToWorld * getNodeToParentTransform();
     Scene* shown = isShowingInScene() ? getInScene() : getOutScene();
     if (RefPtr<Scene> scene = shown) scene->visit(renderer, world, true);
-    // The colour over it (getColor, getOverlayOpacity) is drawn by the renderer side.
+    renderer.fillScreen(color_, getOverlayOpacity());
 }
 
 } // namespace stage

@@ -49,6 +49,7 @@ void Renderer::beginFrame(float left, float bottom, float width, float height, f
     frame.clear[1] = clearG;
     frame.clear[2] = clearB;
     frame.clear[3] = clearA;
+    frame_ = frame;
     onBeginFrame(frame);
     onStencil({});
 }
@@ -116,6 +117,21 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i) indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+}
+
+void Renderer::fillScreen(const Color3B& color, std::uint8_t opacity) {
+    if (!inFrame_ || opacity == 0) return;
+    Quad q;
+    unsigned o = opacity;
+    float x0 = frame_.left, y0 = frame_.bottom, x1 = frame_.left + frame_.width, y1 = frame_.bottom + frame_.height;
+    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        v->r = static_cast<std::uint8_t>((color.r * o + 127) / 255);
+        v->g = static_cast<std::uint8_t>((color.g * o + 127) / 255);
+        v->b = static_cast<std::uint8_t>((color.b * o + 127) / 255);
+        v->a = opacity;
+    }
+    q.bl.x = x0, q.bl.y = y0, q.br.x = x1, q.br.y = y0, q.tl.x = x0, q.tl.y = y1, q.tr.x = x1, q.tr.y = y1;
+    drawQuad(nullptr, q);
 }
 
 void Renderer::flush() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/base/Color.h"
 #include "stage/render/BlendFunc.h"
 #include "stage/render/Vertex.h"
 
@@ -68,6 +69,8 @@ public:
     /// Queues indexed triangles; indices count from the first of these vertices.
     void drawTriangles(Texture* texture, const Vertex* vertices, std::size_t vertexCount,
                        const std::uint16_t* indices, std::size_t indexCount, const DrawState& state = {});
+    /// Covers the whole shown rectangle with a colour at an opacity (fades through a colour).
+    void fillScreen(const Color3B& color, std::uint8_t opacity);
     /// Hands what is queued to the backend now (state changes and frame end do it by themselves).
     void flush();
 
@@ -132,6 +135,7 @@ private:
     void applyTestState();
 
     bool inFrame_ = false;
+    FrameSetup frame_;
     float projection_[16] = {};
     Texture* batchTexture_ = nullptr;
     DrawState batchState_;

@@ -1,5 +1,6 @@
 #include "stage/scene/Sprite.h"
 
+#include "stage/data/Assets.h"
 #include "stage/render/Renderer.h"
 #include "stage/render/ShaderProgram.h"
 #include "stage/render/SpriteFrameCache.h"
@@ -60,13 +61,23 @@ bool Sprite::init() {
     return true;
 }
 
-bool Sprite::initWithFile(const std::string& imagePath) {
-    std::shared_ptr<Texture> texture = TextureCache::getInstance().addImage(imagePath);
-    if (!texture) {
-        log("sprite: image \"%s\" cannot be shown", imagePath.c_str());
-        return false;
+RefPtr<SpriteFrame> Sprite::pictureNamed(const std::string& name) {
+    TextureCache& textures = TextureCache::getInstance();
+    std::shared_ptr<Texture> texture = textures.getTextureForKey(name);
+    if (!texture && Assets::shared().exists(name)) {
+        texture = textures.addImage(name);
+        if (!texture) return nullptr; // the texture said why
     }
-    setSpriteFrame(SpriteFrame::create(std::move(texture)));
+    if (texture) return RefPtr<SpriteFrame>(SpriteFrame::create(std::move(texture)));
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance().findSpriteFrame(name)) return RefPtr<SpriteFrame>(frame);
+    log("sprite: image \"%s\" is neither a file nor a loaded frame", name.c_str());
+    return nullptr;
+}
+
+bool Sprite::initWithFile(const std::string& imagePath) {
+    RefPtr<SpriteFrame> frame = pictureNamed(imagePath);
+    if (!frame) return false;
+    setSpriteFrame(frame.get());
     return true;
 }
 

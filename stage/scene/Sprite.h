@@ -28,7 +28,8 @@ class Sprite : public Node, public FrameDisplay {
 public:
     /// An empty sprite (nothing drawn until a frame is set).
     static Sprite* create();
-    /// A sprite showing a whole image file (asset path).
+    /// A sprite showing a whole image file (asset path); a frame of the cache by that name serves
+    /// when no such file exists.
     static Sprite* create(const std::string& imagePath);
     /// A sprite showing a frame of the sprite-frame cache.
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
@@ -73,6 +74,10 @@ public:
     /// The quad drawn, in node space (positions) with its texture coordinates and a white colour.
     /// Tests read it; `draw` transforms it.
     const Quad& localQuad() const;
+
+    /// The picture an image name stands for: the image file at that asset path, or else the frame
+    /// of that name in the sprite-frame cache. Null (one log line naming it) when neither exists.
+    static RefPtr<SpriteFrame> pictureNamed(const std::string& name);
 
     /// Turns a node's displayed colour and opacity into a premultiplied vertex colour.
     static void premultipliedColor(const Color3B& color, std::uint8_t opacity, Vertex& v);
