@@ -1,6 +1,7 @@
 #include "stage/audio/MixerAudio.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -34,11 +35,17 @@ void writeWav(const fs::path& path, std::uint32_t samples) {
 
 } // namespace
 
-// Runs on SDL's dummy driver (the test environment sets it), so the real mixer calls are exercised
-// without a sound card.
+// Runs on SDL's dummy driver, so the real mixer calls are exercised without a sound card.
 TEST(MixerAudio, PlaysStopsAndRefusesUndecodableFiles) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    std::string savedDriver = driver ? driver : "";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
     auto mixer = MixerAudio::open(error);
+    if (driver)
+        ::setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
     if (!mixer)
         GTEST_SKIP() << "no audio driver: " << error;
 
