@@ -26,11 +26,7 @@ void Gallery::addLayerColor(Node*, float, float) {}
 void Gallery::addDrawNode(Node*, float, float) {}
 void Gallery::addSheetFrames(Node*, float, float) {}
 
-// ---- text engineer's sections: labels in ten languages (Arabic right to left), a digit label,
-// ---- a particle effect, menu buttons in their three states. Fill these in.
-void Gallery::addLabels(Node*, float, float) {}
-void Gallery::addDigitLabel(Node*, float, float) {}
-void Gallery::addParticles(Node*, float, float) {}
-void Gallery::addMenuButtons(Node*, float, float) {}
+// ---- text engineer's sections (labels in ten languages, a digit label, particles, menu buttons)
+// ---- live in GalleryText.cpp.
 
 } // namespace stage

@@ -14,21 +14,35 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
     return createWithInit<LabelAtlas>(text, charMapFile, itemWidth, itemHeight, startChar);
 }
 
-bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startChar) {
+LabelAtlas* LabelAtlas::createWithTexture(const std::string& text, std::shared_ptr<Texture> charMap,
+                                          int itemWidth, int itemHeight, int startChar) {
+    return createWithInit<LabelAtlas>(text, std::move(charMap), itemWidth, itemHeight, startChar);
+}
+
+bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                      int startChar) {
+    if (!init(text, TextureCache::getInstance().addImage(charMapFile), itemWidth, itemHeight, startChar)) {
+        return false;
+    }
+    charMapFile_ = charMapFile;
+    return true;
+}
+
+bool LabelAtlas::init(const std::string& text, std::shared_ptr<Texture> charMap, int itemWidth, int itemHeight,
+                      int startChar) {
     if (!Node::init()) {
         return false;
     }
+    charMapFile_ = charMap ? charMap->name() : std::string("character map");
     if (itemWidth <= 0 || itemHeight <= 0) {
-        log("%s: character map cells of %d x %d cannot be drawn", charMapFile.c_str(), itemWidth, itemHeight);
+        log("%s: character map cells of %d x %d cannot be drawn", charMapFile_.c_str(), itemWidth, itemHeight);
         itemWidth = std::max(itemWidth, 0);
         itemHeight = std::max(itemHeight, 0);
     }
-    charMapFile_ = charMapFile;
     itemWidth_ = itemWidth;
     itemHeight_ = itemHeight;
     startChar_ = startChar;
-    texture_ = TextureCache::getInstance().addImage(charMapFile);
+    texture_ = std::move(charMap);
     if (texture_) {
         texture_->setAntiAlias(false);
     }

@@ -22,9 +22,15 @@ public:
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startChar);
 
+    /// The same over a character map made in code (the gallery draws its digits itself).
+    static LabelAtlas* createWithTexture(const std::string& text, std::shared_ptr<Texture> charMap, int itemWidth,
+                                         int itemHeight, int startChar);
+
     using Node::init;
     /// Second phase of `create`.
     bool init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+              int startChar);
+    bool init(const std::string& text, std::shared_ptr<Texture> charMap, int itemWidth, int itemHeight,
               int startChar);
 
     void setString(const std::string& text);
