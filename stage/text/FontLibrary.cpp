@@ -25,13 +25,17 @@ const char* hanFamily(Script han) {
 } // namespace
 
 FontLibrary& FontLibrary::shared() {
-    static FontLibrary library;
+    static FontLibrary library(true);
     return library;
 }
 
-FontLibrary::FontLibrary() = default;
+FontLibrary::FontLibrary(bool finishesFontconfig) : finishesFontconfig_(finishesFontconfig) {}
 
 FontLibrary::~FontLibrary() {
+    if (fcUsed_ && finishesFontconfig_) {
+        // Hands fontconfig's configuration back, so leak checkers see only what is really lost.
+        FcFini();
+    }
     if (!ttfReady_) {
         return;
     }
@@ -73,6 +77,7 @@ const FontFace* FontLibrary::findFace(const std::string& family) {
     FontFace face;
     bool found = false;
     if (FcInit()) {
+        fcUsed_ = true;
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
         if (pattern != nullptr) {
             FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);

@@ -27,7 +27,9 @@ public:
     /// The process-wide library.
     static FontLibrary& shared();
 
-    FontLibrary();
+    /// A library of its own (tests). Only the one that `finishesFontconfig` (the shared one) shuts
+    /// fontconfig down when it goes, at exit, so leak checkers see only real leaks.
+    explicit FontLibrary(bool finishesFontconfig = false);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -68,6 +70,8 @@ private:
     bool ttfReady_ = false;
     bool ttfFailed_ = false;
     bool ownsTtf_ = false;
+    bool fcUsed_ = false;
+    bool finishesFontconfig_ = false;
 };
 
 } // namespace stage
