@@ -20,7 +20,8 @@ std::vector<std::pair<std::string, std::string>> assetNames() {
     for (auto table : kTables) {
         for (const AssetName& entry : table) {
             std::pair<std::string, std::string> item{std::string(entry.kind), std::string(entry.name)};
-            if (seen.insert(item).second) out.push_back(std::move(item));
+            if (seen.insert(item).second)
+                out.push_back(std::move(item));
         }
     }
     return out;

@@ -7,15 +7,13 @@
 /// expressions; keys built from numbers or from content (story flags) are `NamedKey`s that own their
 /// text. Both are read and written only through `get` and `set`, which go to the store at the moment
 /// of the call: nothing is cached, so a value written by one scene is what the next read sees.
-template <class T>
-struct Key {
+template <class T> struct Key {
     using Value = T;
     std::string_view name;
 };
 
 /// A key whose text is built at run time ("lv01Ch03Co07", a story flag named by a setting file).
-template <class T>
-struct NamedKey {
+template <class T> struct NamedKey {
     using Value = T;
     std::string name;
 };

@@ -10,7 +10,7 @@
 /// "currentLanguage" stores, and 10 (Arabic) is the right-to-left language. Every query reads the
 /// stored settings and the device language at the moment of the call.
 class Language {
-public:
+  public:
     static constexpr int Chinese = 1;
     static constexpr int English = 2;
     static constexpr int German = 3;

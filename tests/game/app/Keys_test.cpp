@@ -1,9 +1,7 @@
 #include "game/app/Keys.h"
-
 #include "stage/storage/Settings.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -33,11 +31,12 @@ TEST(Keys, NumberedKeysAreWrittenAsPrintfWritesThem) {
         {keys::hideLevelChapter(3, -28).name, "hideLevel03Chapter72"},
         {keys::hideLevelChapter(1, 3).name, "hideLevel01Chapter103"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.made, c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.made, c.expected);
 }
 
 class KeysStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { stage::Settings::shared().clear(); }
     void TearDown() override { stage::Settings::shared().clear(); }
 };
