@@ -6,6 +6,7 @@
 #include "stage/director/Director.h"
 #include "stage/director/TransitionFade.h"
 #include "stage/director/TransitionFlipX.h"
+#include "stage/render/SpriteFrameCache.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 #include "stage/storage/Settings.h"
@@ -133,11 +134,13 @@ TEST_F(LoadingTimeline, FirstRunSpinsTheWordsAwayAndFlipsToTheTutorial) {
 
 TEST_F(LoadingTimeline, MissingSheetsAndParticleStillEndInTheTitle) {
     stage::Assets::shared().setBaseRoot(::testing::TempDir() + "no-such-asset-root");
+    stage::SpriteFrameCache::getInstance().removeSpriteFrames(); // no logo frame anywhere
     set(keys::FirstPlay, true);
     start();
     runUntil(18);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1].name, titleSceneName);
+    stage::SpriteFrameCache::getInstance().removeSpriteFrames();
 }
 
 TEST_F(LoadingTimeline, StartStoresTheDeviceLanguage) {
