@@ -20,8 +20,9 @@ TextStyle bubbleStyle(float width) {
 }
 
 void layoutEnglishBubble(benchmark::State& state) {
-    const std::string text = "The glow-worms sleep under the canyon bridge. Wake them gently, and they will light "
-                             "your way up.";
+    const std::string text =
+        "The glow-worms sleep under the canyon bridge. Wake them gently, and they will light "
+        "your way up.";
     const TextStyle style = bubbleStyle(440);
     for (auto _ : state) {
         benchmark::DoNotOptimize(TextLayout::build(text, style));
@@ -30,9 +31,10 @@ void layoutEnglishBubble(benchmark::State& state) {
 BENCHMARK(layoutEnglishBubble);
 
 void layoutChineseBubble(benchmark::State& state) {
-    const std::string text = "\xE8\xA2\xAB\xE5\x94\xA4\xE9\x86\x92\xE7\x9A\x84\xE8\x90\xA4\xE7\x81\xAB\xE8\x99\xAB"
-                             "\xE4\xBC\x9A\xE4\xB8\xBA\xE4\xBD\xA0\xE7\x85\xA7\xE4\xBA\xAE\xE5\x90\x91\xE4\xB8\x8A"
-                             "\xE7\x9A\x84\xE8\xB7\xAF\xE3\x80\x82";
+    const std::string text =
+        "\xE8\xA2\xAB\xE5\x94\xA4\xE9\x86\x92\xE7\x9A\x84\xE8\x90\xA4\xE7\x81\xAB\xE8\x99\xAB"
+        "\xE4\xBC\x9A\xE4\xB8\xBA\xE4\xBD\xA0\xE7\x85\xA7\xE4\xBA\xAE\xE5\x90\x91\xE4\xB8\x8A"
+        "\xE7\x9A\x84\xE8\xB7\xAF\xE3\x80\x82";
     const TextStyle style = bubbleStyle(346);
     for (auto _ : state) {
         benchmark::DoNotOptimize(TextLayout::build(text, style));

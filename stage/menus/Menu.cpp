@@ -8,11 +8,17 @@
 
 namespace stage {
 
-Menu* Menu::create() { return createWithInit<Menu>(); }
+Menu* Menu::create() {
+    return createWithInit<Menu>();
+}
 
-Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) { return createWithInit<Menu>(items); }
+Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
+    return createWithInit<Menu>(items);
+}
 
-bool Menu::init() { return init(std::vector<MenuItem*>{}); }
+bool Menu::init() {
+    return init(std::vector<MenuItem*>{});
+}
 
 bool Menu::init(const std::vector<MenuItem*>& items) {
     if (!Node::init()) {
@@ -66,7 +72,8 @@ MenuItem* Menu::getItemForTouch(const Vec2& worldPoint) const {
     // Top-most first: children are in drawing order.
     for (std::size_t i = getChildrenCount(); i-- > 0;) {
         auto* item = dynamic_cast<MenuItem*>(getChildAt(i));
-        if (item != nullptr && item->isVisible() && item->isEnabled() && item->containsWorldPoint(worldPoint)) {
+        if (item != nullptr && item->isVisible() && item->isEnabled() &&
+            item->containsWorldPoint(worldPoint)) {
             return item;
         }
     }

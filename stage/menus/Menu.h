@@ -22,7 +22,7 @@ class TouchListener;
 /// Item positions are in the menu's space; the game places its menus at (0, 0) so that item
 /// positions are screen positions. The menu owns its items (they are its children).
 class Menu : public Node {
-public:
+  public:
     static Menu* create();
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     template <class... Items> static Menu* create(MenuItem* first, Items*... rest) {
@@ -50,7 +50,7 @@ public:
 
     void onExit() override;
 
-private:
+  private:
     bool isShownOnScreen() const;
 
     RefPtr<MenuItem> selectedItem_;

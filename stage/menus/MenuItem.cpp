@@ -4,7 +4,9 @@
 
 namespace stage {
 
-MenuItem* MenuItem::create(const MenuCallback& callback) { return createWithInit<MenuItem>(callback); }
+MenuItem* MenuItem::create(const MenuCallback& callback) {
+    return createWithInit<MenuItem>(callback);
+}
 
 bool MenuItem::init(const MenuCallback& callback) {
     if (!Node::init()) {

@@ -22,7 +22,7 @@ template <class T, class Base = Ref> MenuCallback menuCallback(T* target, void (
 /// the finger is lifted over it. The menu drives `selected`, `unselected` and `activate`; game code
 /// may call `activate` to press an item from code.
 class MenuItem : public Node {
-public:
+  public:
     static MenuItem* create(const MenuCallback& callback = {});
     using Node::init;
     bool init(const MenuCallback& callback);
@@ -46,7 +46,7 @@ public:
     /// Whether a world point lies on the item (in its own content rectangle, through its transform).
     bool containsWorldPoint(const Vec2& worldPoint) const;
 
-private:
+  private:
     MenuCallback callback_;
     bool enabled_ = true;
     bool selected_ = false;

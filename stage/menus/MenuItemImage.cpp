@@ -38,8 +38,8 @@ bool MenuItemImage::init(const std::string& normal, const std::string& selected,
     if (normalSprite == nullptr) {
         normalSprite = Sprite::create();
     }
-    return MenuItemSprite::init(normalSprite, spriteFor(selected, fromFrames), spriteFor(disabled, fromFrames),
-                                callback);
+    return MenuItemSprite::init(normalSprite, spriteFor(selected, fromFrames),
+                                spriteFor(disabled, fromFrames), callback);
 }
 
 } // namespace stage

@@ -10,7 +10,7 @@ namespace stage {
 /// leave that state to the normal image. A missing image or frame is logged by the sprite (naming
 /// it) and shows nothing; the item still works.
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     /// From image files (asset paths).
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                  const MenuCallback& callback = {});

@@ -4,7 +4,8 @@
 
 namespace stage {
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                       const MenuCallback& callback) {
     return createWithInit<MenuItemSprite>(normal, selected, disabled, callback);
 }
 

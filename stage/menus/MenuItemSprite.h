@@ -10,7 +10,7 @@ namespace stage {
 /// falls back to the normal one. The item's content size is the normal node's; the nodes are its
 /// children, placed at its lower-left corner. The item owns them.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
                                   const MenuCallback& callback = {});
     static MenuItemSprite* create(Node* normal, Node* selected, const MenuCallback& callback);
@@ -31,7 +31,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     void replace(RefPtr<Node>& slot, Node* image, int z);
     void updateImages();
 

@@ -11,8 +11,9 @@ namespace stage {
 /// then runs the call-back, which reads `getSelectedIndex()` to learn the new state. Only the
 /// selected sub-item is shown; its content size is the toggle's. The toggle owns its sub-items.
 class MenuItemToggle : public MenuItem {
-public:
-    static MenuItemToggle* createWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items);
+  public:
+    static MenuItemToggle* createWithCallback(const MenuCallback& callback,
+                                              const std::vector<MenuItem*>& items);
     template <class... Items>
     static MenuItemToggle* createWithCallback(const MenuCallback& callback, MenuItem* first, Items*... rest) {
         return createWithCallback(callback, std::vector<MenuItem*>{first, rest...});
@@ -36,7 +37,7 @@ public:
     /// Also enables or disables every state.
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     void show();
 
     std::vector<RefPtr<MenuItem>> items_;

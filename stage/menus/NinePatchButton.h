@@ -25,7 +25,7 @@ class TouchListener;
 /// button (or one under a hidden ancestor) ignores touches. Handlers are member functions bound to
 /// their object; the button is kept alive while they run, so they may remove it.
 class NinePatchButton : public Node {
-public:
+  public:
     enum class State { Normal, Highlighted, Disabled };
     enum class EventType { TouchDown, DragInside, DragOutside, TouchUpInside, TouchUpOutside, TouchCancel };
     using Handler = std::function<void(Ref* sender, EventType event)>;
@@ -58,7 +58,8 @@ public:
     /// Convenience for the usual case: `this` object's member function `fn(sender, event)`.
     template <class T, class S = Ref>
     void addTargetWithAction(T* target, void (T::*fn)(S*, EventType), EventType event) {
-        addHandler(event, [target, fn](Ref* sender, EventType e) { (target->*fn)(static_cast<S*>(sender), e); });
+        addHandler(event,
+                   [target, fn](Ref* sender, EventType e) { (target->*fn)(static_cast<S*>(sender), e); });
     }
 
     /// Whether a world point lies on the button.
@@ -71,7 +72,7 @@ public:
 
     void onExit() override;
 
-private:
+  private:
     void send(EventType event);
     void layout();
     void updateBackgrounds();

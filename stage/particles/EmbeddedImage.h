@@ -13,7 +13,7 @@ namespace stage {
 /// The picture a particle file may carry inside itself ("textureImageData"): base64 text of a
 /// gzip'd PNG. Plain zlib streams and uncompressed PNGs are accepted too, as exporters differ.
 class EmbeddedImage {
-public:
+  public:
     /// Standard base64 (whitespace and line breaks skipped). Nothing on a character outside the
     /// alphabet or a truncated group.
     static std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);

@@ -34,8 +34,8 @@ void required(const PlistRow& dict, const char* key, float& out) {
 
 void color(const PlistRow& dict, const char* prefix, ParticleColor& out, bool needed) {
     const std::string p(prefix);
-    for (auto [suffix, field] : {std::pair{"Red", &out.r}, std::pair{"Green", &out.g}, std::pair{"Blue", &out.b},
-                                 std::pair{"Alpha", &out.a}}) {
+    for (auto [suffix, field] : {std::pair{"Red", &out.r}, std::pair{"Green", &out.g},
+                                 std::pair{"Blue", &out.b}, std::pair{"Alpha", &out.a}}) {
         const std::string key = p + suffix;
         if (needed) {
             required(dict, key.c_str(), *field);

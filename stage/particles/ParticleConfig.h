@@ -21,7 +21,7 @@ struct ParticleConfig {
 
     Mode mode = Mode::Gravity;
     int maxParticles = 0;
-    float duration = -1; // seconds of emission; -1 emits for ever
+    float duration = -1;    // seconds of emission; -1 emits for ever
     float emissionRate = 0; // particles per second; the file's or maxParticles / life
     float life = 0, lifeVar = 0;
     float angle = 0, angleVar = 0;

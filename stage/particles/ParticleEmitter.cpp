@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 } // namespace
 

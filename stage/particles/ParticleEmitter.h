@@ -29,7 +29,7 @@ struct Particle {
 /// moves, colours, sizes and spins its particles, and retires them when their life is over.
 /// Deterministic: the same config, seed and steps give the same particles. Owns its particles.
 class ParticleEmitter {
-public:
+  public:
     explicit ParticleEmitter(ParticleConfig config = {}, std::uint64_t seed = Random::kDefaultSeed);
 
     /// Advances by `dt` seconds; new particles start at (emitterX, emitterY). A negative `dt` is
@@ -57,7 +57,7 @@ public:
     /// Changes take effect for particles born afterwards (the emission rate at once).
     ParticleConfig& config() { return config_; }
 
-private:
+  private:
     void addParticle(float emitterX, float emitterY);
     float symmetric() { return static_cast<float>(random_.randomReal(-1.0, 1.0)); }
 

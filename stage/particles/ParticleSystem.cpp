@@ -89,7 +89,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return createWithInit<ParticleSystem>(plistFile);
 }
 
-ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, std::shared_ptr<Texture> texture) {
+ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config,
+                                                 std::shared_ptr<Texture> texture) {
     return createWithInit<ParticleSystem>(config, std::move(texture));
 }
 

@@ -26,13 +26,14 @@ class Texture;
 /// harmless: it never emits and finishes at once. With auto-remove on, a finished system (stopped
 /// and no particle left) takes itself off its parent.
 class ParticleSystem : public Node {
-public:
+  public:
     enum class PositionType { Free, Relative, Grouped };
 
     /// A system from a particle file (asset path). Never null for a missing file (see above).
     static ParticleSystem* create(const std::string& plistFile);
     /// A system from a config made in code; a null texture draws the built-in soft dot.
-    static ParticleSystem* createWithConfig(const ParticleConfig& config, std::shared_ptr<Texture> texture = {});
+    static ParticleSystem* createWithConfig(const ParticleConfig& config,
+                                            std::shared_ptr<Texture> texture = {});
 
     using Node::init;
     /// Second phase of `create`.
@@ -93,7 +94,7 @@ public:
     /// The world position of particle `p` as this system shows it.
     Vec2 particleWorldPosition(const Particle& p, const AffineTransform& nodeToWorld) const;
 
-private:
+  private:
     Vec2 emitterPosition() const;
 
     ParticleEmitter emitter_;

@@ -26,7 +26,9 @@ void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& nodeToW
     const Color3B& tint = getDisplayedColor();
     // Sizes follow the system's scale in the world (the length of a transformed unit vector).
     const float scale = std::sqrt(std::fabs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
-    auto to8 = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    auto to8 = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+    };
     quads_.clear();
     quads_.reserve(particles.size());
     for (const Particle& p : particles) {
@@ -53,7 +55,8 @@ void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& nodeToW
             out.v = vv;
             return out;
         };
-        quads_.push_back({corner(-1, -1, 0, 1), corner(1, -1, 1, 1), corner(-1, 1, 0, 0), corner(1, 1, 1, 0)});
+        quads_.push_back(
+            {corner(-1, -1, 0, 1), corner(1, -1, 1, 1), corner(-1, 1, 0, 0), corner(1, 1, 1, 0)});
     }
     if (quads_.empty()) {
         return;

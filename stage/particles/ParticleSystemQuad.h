@@ -10,7 +10,7 @@ namespace stage {
 /// A particle system drawn as one textured square per particle (size, spin and colour from the
 /// simulation), all in one batch with the system's blend function.
 class ParticleSystemQuad : public ParticleSystem {
-public:
+  public:
     /// See `ParticleSystem::create`: never null for a missing file; the system is then empty.
     static ParticleSystemQuad* create(const std::string& plistFile);
     static ParticleSystemQuad* createWithConfig(const ParticleConfig& config,
@@ -18,7 +18,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     std::vector<Quad> quads_;
 };
 

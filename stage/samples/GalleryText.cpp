@@ -1,14 +1,13 @@
 // The gallery's text, digit, particle and menu sections. Everything is made in code (fonts come
 // from the system), so the sections need no asset files.
 
-#include "stage/samples/Gallery.h"
-
 #include "stage/menus/Menu.h"
 #include "stage/menus/MenuItemSprite.h"
 #include "stage/menus/NinePatchButton.h"
 #include "stage/particles/ParticleSystemQuad.h"
 #include "stage/render/SpriteFrame.h"
 #include "stage/render/Texture.h"
+#include "stage/samples/Gallery.h"
 #include "stage/scene/NinePatchSprite.h"
 #include "stage/scene/Sprite.h"
 #include "stage/text/Label.h"
@@ -79,7 +78,8 @@ std::shared_ptr<Texture> digitMap() {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const std::uint8_t a = glyph[(static_cast<std::size_t>(y) * w + x) * 4 + 3];
-                std::uint8_t* px = &image.rgba[(static_cast<std::size_t>(y) * image.width + d * cellW + x) * 4];
+                std::uint8_t* px =
+                    &image.rgba[(static_cast<std::size_t>(y) * image.width + d * cellW + x) * 4];
                 // Warm gold, darker towards the bottom of each digit.
                 const float shade = 1.f - 0.35f * static_cast<float>(y) / cellH;
                 px[0] = static_cast<std::uint8_t>(a * shade);
@@ -108,29 +108,35 @@ void Gallery::addLabels(Node* layer, float x, float y) {
         bool rightToLeft;
     };
     static const Line lines[] = {
-        {"\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C", false},
+        {"\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C",
+         false},
         {"English: Hello, world", false},
         {"Deutsch: Hallo, Welt", false},
-        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xEF\xBC\x9A\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81"
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xEF\xBC\x9A\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1"
+         "\xE3\x81"
          "\xAF",
          false},
-        {"Fran\xC3\xA7" "ais : Bonjour le monde", false},
+        {"Fran\xC3\xA7"
+         "ais : Bonjour le monde",
+         false},
         {"Italiano: Ciao, mondo", false},
-        {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4: \xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94", false},
-        {"\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9: \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"
+        {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4: \xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94",
+         false},
+        {"\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9: "
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"
          ", \xD0\xBC\xD0\xB8\xD1\x80",
          false},
         {"Espa\xC3\xB1ol: \xC2\xA1Hola, mundo!", false},
-        {"\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9: \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8"
+        {"\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9: \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+         "\xD8\xA8"
          "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85",
          true},
     };
     const float top = y + kCellHeight - 8;
     for (std::size_t i = 0; i < std::size(lines); ++i) {
-        Label* label = Label::createWithSystemFont(lines[i].text, "Arial", 17, Size(kCellWidth - 20, 21),
-                                                   lines[i].rightToLeft ? TextHAlignment::Right
-                                                                        : TextHAlignment::Left,
-                                                   TextVAlignment::Center);
+        Label* label = Label::createWithSystemFont(
+            lines[i].text, "Arial", 17, Size(kCellWidth - 20, 21),
+            lines[i].rightToLeft ? TextHAlignment::Right : TextHAlignment::Left, TextVAlignment::Center);
         if (!label) {
             continue;
         }
@@ -210,7 +216,8 @@ void Gallery::addMenuButtons(Node* layer, float x, float y) {
         const char* name;
         Color3B fill;
     };
-    const State states[] = {{"normal", {70, 120, 200}}, {"pressed", {230, 160, 40}}, {"disabled", {110, 110, 110}}};
+    const State states[] = {
+        {"normal", {70, 120, 200}}, {"pressed", {230, 160, 40}}, {"disabled", {110, 110, 110}}};
     const Size size(80, 44);
     Menu* menu = Menu::create();
     if (!menu) {

@@ -123,8 +123,7 @@ TTF_Font* FontLibrary::openFont(const FontFace& face, int pixelSize) {
     // 72 dpi makes one point one pixel, so a size-36 label is 36 design units tall.
     TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), pixelSize, face.index, 72, 72);
     if (font == nullptr) {
-        log("text: cannot open the font \"%s\" (face %d): %s", face.file.c_str(), face.index,
-                TTF_GetError());
+        log("text: cannot open the font \"%s\" (face %d): %s", face.file.c_str(), face.index, TTF_GetError());
         failedFonts_[key] = true;
         return nullptr;
     }
@@ -132,7 +131,8 @@ TTF_Font* FontLibrary::openFont(const FontFace& face, int pixelSize) {
     return font;
 }
 
-std::vector<std::string> FontLibrary::fallbackFamilies(const std::string& primary, Script script, Script han) {
+std::vector<std::string> FontLibrary::fallbackFamilies(const std::string& primary, Script script,
+                                                       Script han) {
     std::vector<std::string> families;
     switch (script) {
     case Script::Han:

@@ -23,7 +23,7 @@ struct FontFace {
 /// owned by the library: callers must not close them. Works without a window or a video driver.
 /// Main thread only.
 class FontLibrary {
-public:
+  public:
     /// The process-wide library.
     static FontLibrary& shared();
 
@@ -51,7 +51,8 @@ public:
     /// The first font of the fallback chain that has a glyph for `codePoint`, opened at `pixelSize`;
     /// the primary font when none has (the character then shows as the font's missing-glyph box).
     /// Null only when no font at all can be opened.
-    TTF_Font* fontFor(const std::string& primary, int pixelSize, char32_t codePoint, Script han = Script::Han);
+    TTF_Font* fontFor(const std::string& primary, int pixelSize, char32_t codePoint,
+                      Script han = Script::Han);
 
     /// The primary family's font at `pixelSize`, or the first fallback that opens.
     TTF_Font* primaryFont(const std::string& primary, int pixelSize);
@@ -59,7 +60,7 @@ public:
     /// Number of fontconfig queries made so far (the cache keeps it at one per family).
     int lookupCount() const { return lookups_; }
 
-private:
+  private:
     bool ensureInit();
 
     std::map<std::string, FontFace> faces_;

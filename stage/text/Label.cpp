@@ -18,8 +18,8 @@ Label* Label::create() {
                                  TextVAlignment::Top);
 }
 
-bool Label::init(const std::string& text, const std::string& font, float fontSize,
-                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+bool Label::init(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
+                 TextHAlignment hAlign, TextVAlignment vAlign) {
     if (!Node::init()) {
         return false;
     }
@@ -35,7 +35,9 @@ bool Label::init(const std::string& text, const std::string& font, float fontSiz
     return true;
 }
 
-int Label::getStringLength() const { return static_cast<int>(utf8Length(text_)); }
+int Label::getStringLength() const {
+    return static_cast<int>(utf8Length(text_));
+}
 
 void Label::setString(const std::string& text) {
     if (text == text_) {
@@ -56,7 +58,9 @@ void Label::setDimensions(float width, float height) {
     relayout();
 }
 
-void Label::setAlignment(TextHAlignment hAlign) { setAlignment(hAlign, style_.vAlign); }
+void Label::setAlignment(TextHAlignment hAlign) {
+    setAlignment(hAlign, style_.vAlign);
+}
 
 void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
     if (hAlign == style_.hAlign && vAlign == style_.vAlign) {

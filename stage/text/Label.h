@@ -25,7 +25,7 @@ class Texture;
 /// The text colour (`setTextColor`, white by default) multiplies with the node colour and opacity,
 /// so tint and fade actions work on labels as on sprites. The label owns its texture.
 class Label : public Node {
-public:
+  public:
     /// Two-phase factory in the usual style; null only when the node cannot be made.
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                        const Size& dimensions = Size::ZERO,
@@ -36,8 +36,8 @@ public:
 
     using Node::init;
     /// Second phase of `createWithSystemFont`.
-    bool init(const std::string& text, const std::string& font, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
+    bool init(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
+              TextHAlignment hAlign, TextVAlignment vAlign);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -76,7 +76,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     void relayout();
 
     std::string text_;

@@ -28,14 +28,15 @@ bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, i
     return true;
 }
 
-bool LabelAtlas::init(const std::string& text, std::shared_ptr<Texture> charMap, int itemWidth, int itemHeight,
-                      int startChar) {
+bool LabelAtlas::init(const std::string& text, std::shared_ptr<Texture> charMap, int itemWidth,
+                      int itemHeight, int startChar) {
     if (!Node::init()) {
         return false;
     }
     charMapFile_ = charMap ? charMap->name() : std::string("character map");
     if (itemWidth <= 0 || itemHeight <= 0) {
-        log("%s: character map cells of %d x %d cannot be drawn", charMapFile_.c_str(), itemWidth, itemHeight);
+        log("%s: character map cells of %d x %d cannot be drawn", charMapFile_.c_str(), itemWidth,
+            itemHeight);
         itemWidth = std::max(itemWidth, 0);
         itemHeight = std::max(itemHeight, 0);
     }
@@ -114,7 +115,8 @@ void LabelAtlas::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         if (!cellFor(static_cast<unsigned char>(text_[i]), column, row)) {
             if (!warnedMissingCell_) {
                 warnedMissingCell_ = true;
-                log("%s: no cell for the character '%c' in \"%s\"", charMapFile_.c_str(), text_[i], text_.c_str());
+                log("%s: no cell for the character '%c' in \"%s\"", charMapFile_.c_str(), text_[i],
+                    text_.c_str());
             }
             continue;
         }
@@ -123,8 +125,8 @@ void LabelAtlas::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         const float u1 = static_cast<float>(column + 1) * w / tw;
         const float v0 = static_cast<float>(row) * h / th;
         const float v1 = static_cast<float>(row + 1) * h / th;
-        quads.push_back({corner(x, 0, u0, v1), corner(x + w, 0, u1, v1), corner(x, h, u0, v0),
-                         corner(x + w, h, u1, v0)});
+        quads.push_back(
+            {corner(x, 0, u0, v1), corner(x + w, 0, u1, v1), corner(x, h, u0, v0), corner(x + w, h, u1, v0)});
     }
     if (!quads.empty()) {
         renderer.drawQuads(texture_.get(), quads.data(), quads.size());

@@ -18,13 +18,13 @@ class Texture;
 /// nothing; a character the map has no cell for is left blank and logged once per label. The label
 /// shares the image through the texture cache.
 class LabelAtlas : public Node {
-public:
+  public:
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startChar);
 
     /// The same over a character map made in code (the gallery draws its digits itself).
-    static LabelAtlas* createWithTexture(const std::string& text, std::shared_ptr<Texture> charMap, int itemWidth,
-                                         int itemHeight, int startChar);
+    static LabelAtlas* createWithTexture(const std::string& text, std::shared_ptr<Texture> charMap,
+                                         int itemWidth, int itemHeight, int startChar);
 
     using Node::init;
     /// Second phase of `create`.
@@ -42,7 +42,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     void updateSize();
 
     std::string text_;

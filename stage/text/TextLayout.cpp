@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +39,7 @@ int measureRun(const TextRun& run) {
 }
 
 class Builder {
-public:
+  public:
     Builder(std::string_view text, const TextStyle& style, FontLibrary& fonts)
         : text_(text), style_(style), fonts_(fonts) {}
 
@@ -48,7 +47,7 @@ public:
 
     std::vector<TextLine> lines;
 
-private:
+  private:
     bool prepare();
     TextLine makeLine(std::size_t begin, std::size_t end, bool rightToLeft) const;
     int widthOf(std::size_t begin, std::size_t end, bool rightToLeft) const;
@@ -181,9 +180,10 @@ TextLine Builder::makeLine(std::size_t begin, std::size_t end, bool paragraphRtl
         }
         const int before = k > 0 ? (levels[k - 1] % 2) : -1;
         const int after = j < n ? (levels[j] % 2) : -1;
-        const int level = (before >= 0 && before == after) ? (before == 1 ? 1 : (paragraphRtl ? 2 : 0)) : base;
-        std::fill(levels.begin() + static_cast<std::ptrdiff_t>(k), levels.begin() + static_cast<std::ptrdiff_t>(j),
-                  level);
+        const int level =
+            (before >= 0 && before == after) ? (before == 1 ? 1 : (paragraphRtl ? 2 : 0)) : base;
+        std::fill(levels.begin() + static_cast<std::ptrdiff_t>(k),
+                  levels.begin() + static_cast<std::ptrdiff_t>(j), level);
         k = j;
     }
 
@@ -372,8 +372,8 @@ std::vector<unsigned char> TextLayout::rasterize(int& pixelWidth, int& pixelHeig
                 if (dy < 0 || dy >= pixelHeight) {
                     continue;
                 }
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                                  static_cast<std::ptrdiff_t>(sy) * argb->pitch);
+                const auto* row = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(sy) * argb->pitch);
                 for (int sx = 0; sx < argb->w; ++sx) {
                     const int dx = ox + sx;
                     if (dx < 0 || dx >= pixelWidth) {

@@ -48,7 +48,7 @@ struct TextLine {
 /// and without a window, since it only needs the font files. A layout refers to fonts owned by the
 /// font library, which outlive it.
 class TextLayout {
-public:
+  public:
     /// Lays out `text` (UTF-8) in `style`. Fonts come from `fonts` (the shared library by default).
     /// When no font at all can be opened the layout is empty and only the box keeps its size.
     static TextLayout build(std::string_view text, const TextStyle& style,
@@ -68,7 +68,7 @@ public:
     /// to whole pixels; text outside the box is cut. Sets the pixel size; empty for an empty box.
     std::vector<unsigned char> rasterize(int& pixelWidth, int& pixelHeight) const;
 
-private:
+  private:
     std::vector<TextLine> lines_;
     float width_ = 0;
     float height_ = 0;

@@ -1,8 +1,7 @@
-#include "stage/menus/Menu.h"
-
 #include "stage/director/Director.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/input/TouchListener.h"
+#include "stage/menus/Menu.h"
 #include "stage/menus/MenuItemImage.h"
 #include "stage/menus/MenuItemSprite.h"
 #include "stage/menus/MenuItemToggle.h"
@@ -10,7 +9,6 @@
 #include "stage/util/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -25,7 +23,7 @@ Node* box(float w, float h) {
 
 // Records the presses it receives through member-function call-backs, like a game layer.
 class Receiver {
-public:
+  public:
     void press(Ref* sender) { presses.push_back(static_cast<MenuItem*>(sender)); }
     void other(Ref*) { ++others; }
     std::vector<MenuItem*> presses;
@@ -33,7 +31,7 @@ public:
 };
 
 class MenuTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::resetForTests();
         scene_ = Scene::create();
@@ -80,7 +78,7 @@ TEST_F(MenuTest, ReleaseInsideActivatesAndTouchesElsewherePassThrough) {
         MenuItem* pressed; // null: nothing pressed, the touch goes below
     };
     const Case cases[] = {
-        {{200, 300}, a}, {{151, 271}, a}, {{249, 329}, a}, {{500, 300}, b},
+        {{200, 300}, a},       {{151, 271}, a},       {{249, 329}, a},       {{500, 300}, b},
         {{140, 300}, nullptr}, {{200, 340}, nullptr}, {{350, 300}, nullptr},
     };
     for (const Case& c : cases) {

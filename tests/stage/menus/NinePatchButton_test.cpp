@@ -1,13 +1,11 @@
-#include "stage/menus/NinePatchButton.h"
-
 #include "stage/director/Director.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/input/TouchListener.h"
+#include "stage/menus/NinePatchButton.h"
 #include "stage/scene/Scene.h"
 #include "stage/text/Label.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace stage {
@@ -15,11 +13,13 @@ namespace {
 
 using EventType = NinePatchButton::EventType;
 
-Node* box() { return Node::create(); }
+Node* box() {
+    return Node::create();
+}
 
 // A game object receiving button events through a bound member function.
 class Listener {
-public:
+  public:
     void onButton(Ref* sender, EventType event) {
         senders.push_back(sender);
         events.push_back(event);
@@ -29,7 +29,7 @@ public:
 };
 
 class NinePatchButtonTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::resetForTests();
         scene_ = Scene::create();
@@ -114,8 +114,8 @@ TEST_F(NinePatchButtonTest, TouchesOffTheButtonOrOnADisabledOneGoBelow) {
         bool claimed;
     };
     const Case cases[] = {
-        {{300, 400}, true, true, true},   {{201, 366}, true, true, true},  {{199, 400}, true, true, false},
-        {{300, 436}, true, true, false},  {{300, 400}, false, true, false}, {{300, 400}, true, false, false},
+        {{300, 400}, true, true, true},  {{201, 366}, true, true, true},   {{199, 400}, true, true, false},
+        {{300, 436}, true, true, false}, {{300, 400}, false, true, false}, {{300, 400}, true, false, false},
     };
     for (const Case& c : cases) {
         listener_.events.clear();
@@ -135,9 +135,8 @@ TEST_F(NinePatchButtonTest, TouchesOffTheButtonOrOnADisabledOneGoBelow) {
 
 TEST_F(NinePatchButtonTest, AHandlerMayRemoveTheButton) {
     NinePatchButton* b = button();
-    b->addHandler(EventType::TouchDown, [](Ref* sender, EventType) {
-        static_cast<Node*>(sender)->removeFromParent();
-    });
+    b->addHandler(EventType::TouchDown,
+                  [](Ref* sender, EventType) { static_cast<Node*>(sender)->removeFromParent(); });
     dispatcher()->dispatchTouchBegan(Vec2(300, 400));
     dispatcher()->dispatchTouchEnded(Vec2(300, 400));
     EXPECT_EQ(scene_->getChildrenCount(), 0u);

@@ -1,13 +1,11 @@
 #include "stage/particles/EmbeddedImage.h"
-
 #include "stage/util/LogCapture.h"
-
-#include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <zlib.h>
 
 namespace stage {
 namespace {
@@ -17,13 +15,16 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         std::uint32_t n = bytes[i] << 16;
-        if (i + 1 < bytes.size()) n |= bytes[i + 1] << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        if (i + 1 < bytes.size())
+            n |= bytes[i + 1] << 8;
+        if (i + 2 < bytes.size())
+            n |= bytes[i + 2];
         out += alphabet[(n >> 18) & 63];
         out += alphabet[(n >> 12) & 63];
         out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
         out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
-        if (out.size() % 77 == 76) out += '\n'; // exporters wrap lines
+        if (out.size() % 77 == 76)
+            out += '\n'; // exporters wrap lines
     }
     return out;
 }
@@ -69,7 +70,8 @@ TEST(EmbeddedImageTest, Base64DecodesPaddingAndSkipsLineBreaks) {
         const char* text;
         const char* bytes;
     };
-    const Case cases[] = {{"", ""}, {"TQ==", "M"}, {"TWE=", "Ma"}, {"TWFu", "Man"}, {"TWFu\nTWE=", "ManMa"}, {"TW Fu", "Man"}};
+    const Case cases[] = {{"", ""},        {"TQ==", "M"},           {"TWE=", "Ma"},
+                          {"TWFu", "Man"}, {"TWFu\nTWE=", "ManMa"}, {"TW Fu", "Man"}};
     for (const Case& c : cases) {
         const auto out = EmbeddedImage::decodeBase64(c.text);
         ASSERT_TRUE(out.has_value()) << c.text;
@@ -100,9 +102,10 @@ TEST(EmbeddedImageTest, CorruptDataLogsOneLineNamingTheFileAndYieldsNothing) {
     const auto gz = compress(pngOf(checker()), true);
     std::vector<std::uint8_t> truncated(gz.begin(), gz.begin() + static_cast<std::ptrdiff_t>(gz.size() / 2));
     std::vector<std::uint8_t> garbled = gz;
-    for (std::size_t i = 10; i < garbled.size(); i += 3) garbled[i] ^= 0x5A;
-    for (const std::string& text : {std::string("not base64!"), base64(truncated), base64(garbled),
-                                    base64({1, 2, 3, 4, 5})}) {
+    for (std::size_t i = 10; i < garbled.size(); i += 3)
+        garbled[i] ^= 0x5A;
+    for (const std::string& text :
+         {std::string("not base64!"), base64(truncated), base64(garbled), base64({1, 2, 3, 4, 5})}) {
         LogCapture capture;
         const Image image = EmbeddedImage::decode(text, "particles/broken.plist");
         EXPECT_TRUE(image.empty());

@@ -1,9 +1,7 @@
+#include "stage/data/PropertyList.h"
 #include "stage/particles/ParticleConfig.h"
 
-#include "stage/data/PropertyList.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -11,7 +9,8 @@ namespace stage {
 namespace {
 
 std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>";
 }
 
 std::string real(const char* key, double v) {
@@ -24,8 +23,8 @@ std::string integer(const char* key, int v) {
 
 std::string colors() {
     std::string s;
-    for (const char* k : {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha", "finishColorRed",
-                          "finishColorGreen", "finishColorBlue", "finishColorAlpha"}) {
+    for (const char* k : {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
+                          "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha"}) {
         s += real(k, 0.5);
     }
     return s + real("startColorVarianceAlpha", 0.25);
@@ -49,12 +48,12 @@ Parsed parse(const std::string& body) {
 }
 
 const std::string kGravityBody =
-    integer("maxParticles", 120) + integer("emitterType", 0) + real("duration", -1) + real("particleLifespan", 1.5) +
-    real("particleLifespanVariance", 0.25) + real("angle", 90) + real("angleVariance", 10) +
-    real("startParticleSize", 32) + real("finishParticleSize", 8) + real("gravityx", 0) + real("gravityy", -200) +
-    real("speed", 150) + real("speedVariance", 20) + real("radialAcceleration", 5) +
-    real("tangentialAcceleration", -7) + integer("blendFuncSource", 770) + integer("blendFuncDestination", 1) +
-    real("sourcePositionVariancex", 40) + colors() +
+    integer("maxParticles", 120) + integer("emitterType", 0) + real("duration", -1) +
+    real("particleLifespan", 1.5) + real("particleLifespanVariance", 0.25) + real("angle", 90) +
+    real("angleVariance", 10) + real("startParticleSize", 32) + real("finishParticleSize", 8) +
+    real("gravityx", 0) + real("gravityy", -200) + real("speed", 150) + real("speedVariance", 20) +
+    real("radialAcceleration", 5) + real("tangentialAcceleration", -7) + integer("blendFuncSource", 770) +
+    integer("blendFuncDestination", 1) + real("sourcePositionVariancex", 40) + colors() +
     "<key>textureFileName</key><string>fire.png</string><key>rotationIsDir</key><true/>";
 
 TEST(ParticleConfigTest, ReadsAGravityEmitter) {
@@ -94,8 +93,8 @@ TEST(ParticleConfigTest, ReadsARadiusEmitterWithItsOwnRate) {
 }
 
 TEST(ParticleConfigTest, MissingAndBadKeysAreReportedByFileAndKeyAndMadeHarmless) {
-    const Parsed p = parse(integer("maxParticles", -5) + integer("emitterType", 7) + real("particleLifespan", 1) +
-                           "<key>angle</key><string>up</string>" + colors());
+    const Parsed p = parse(integer("maxParticles", -5) + integer("emitterType", 7) +
+                           real("particleLifespan", 1) + "<key>angle</key><string>up</string>" + colors());
     auto reported = [&](const std::string& key) {
         for (const std::string& line : p.reports) {
             if (line.find("particles/test.plist") != std::string::npos &&
@@ -105,8 +104,8 @@ TEST(ParticleConfigTest, MissingAndBadKeysAreReportedByFileAndKeyAndMadeHarmless
         }
         return false;
     };
-    for (const char* key : {"maxParticles", "emitterType", "duration", "angle", "startParticleSize", "gravityx",
-                            "speed"}) {
+    for (const char* key :
+         {"maxParticles", "emitterType", "duration", "angle", "startParticleSize", "gravityx", "speed"}) {
         EXPECT_TRUE(reported(key)) << key;
     }
     EXPECT_EQ(p.config.maxParticles, 0);

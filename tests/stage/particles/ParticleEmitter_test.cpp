@@ -1,8 +1,7 @@
 #include "stage/particles/ParticleEmitter.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace stage {
 namespace {

@@ -1,7 +1,6 @@
-#include "stage/particles/ParticleSystemQuad.h"
-
 #include "stage/data/Assets.h"
 #include "stage/director/Director.h"
+#include "stage/particles/ParticleSystemQuad.h"
 #include "stage/render/NullRenderer.h"
 #include "stage/render/Texture.h"
 #include "stage/render/TextureCache.h"
@@ -9,11 +8,10 @@
 #include "stage/util/LogCapture.h"
 #include "stage/util/Random.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace stage {
 namespace {
@@ -38,15 +36,15 @@ std::string emitterFile(double duration, double life, int maxParticles, const st
     real("gravityx", 0);
     real("gravityy", 0);
     real("startParticleSize", 20);
-    for (const char* k : {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha", "finishColorRed",
-                          "finishColorGreen", "finishColorBlue", "finishColorAlpha"}) {
+    for (const char* k : {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
+                          "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha"}) {
         real(k, 1);
     }
     return s + extra + "</dict></plist>";
 }
 
 class ParticleSystemTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::resetForTests();
         TextureCache::getInstance().removeAllTextures();
@@ -150,9 +148,9 @@ TEST_F(ParticleSystemTest, PositionTypeDecidesWhatParticlesFollow) {
         ParticleSystem::PositionType type;
         bool followsSystem;
     };
-    for (const Case& c : {Case{ParticleSystem::PositionType::Free, false},
-                          Case{ParticleSystem::PositionType::Grouped, true},
-                          Case{ParticleSystem::PositionType::Relative, false}}) {
+    for (const Case& c :
+         {Case{ParticleSystem::PositionType::Free, false}, Case{ParticleSystem::PositionType::Grouped, true},
+          Case{ParticleSystem::PositionType::Relative, false}}) {
         ParticleConfig config;
         config.maxParticles = 1;
         config.emissionRate = 1000;
@@ -186,7 +184,8 @@ TEST_F(ParticleSystemTest, DrawsOneBatchOfQuadsWithTheFileBlend) {
     scene_->visit(renderer, AffineTransform::IDENTITY, true);
     renderer.endFrame();
     ASSERT_EQ(renderer.batches().size(), 1u);
-    EXPECT_EQ(renderer.batches()[0].vertices.size(), static_cast<std::size_t>(system->getParticleCount()) * 4);
+    EXPECT_EQ(renderer.batches()[0].vertices.size(),
+              static_cast<std::size_t>(system->getParticleCount()) * 4);
     EXPECT_EQ(renderer.batches()[0].texture, system->getTexture());
     EXPECT_EQ(renderer.batches()[0].state.blend, BlendFunc::alphaPremultiplied());
 }

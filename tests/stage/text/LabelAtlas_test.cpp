@@ -1,15 +1,13 @@
-#include "stage/text/LabelAtlas.h"
-
 #include "stage/data/Assets.h"
 #include "stage/director/Director.h"
 #include "stage/render/NullRenderer.h"
 #include "stage/render/TextureCache.h"
+#include "stage/text/LabelAtlas.h"
 #include "stage/util/LogCapture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <filesystem>
 
 namespace stage {
 namespace {
@@ -18,7 +16,7 @@ namespace fs = std::filesystem;
 
 // A character map of 4 x 3 cells of 10 x 12 pixels, each cell filled with its own index as red.
 class LabelAtlasTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::resetForTests();
         TextureCache::getInstance().removeAllTextures();
@@ -65,8 +63,8 @@ TEST_F(LabelAtlasTest, CellsGoLeftToRightThenDown) {
         bool found;
         int column, row;
     };
-    const Case cases[] = {{'0', true, 0, 0}, {'3', true, 3, 0}, {'4', true, 0, 1},
-                          {'9', true, 1, 2}, {';', true, 3, 2}, {'<', false, 0, 0}, {'/', false, 0, 0}};
+    const Case cases[] = {{'0', true, 0, 0}, {'3', true, 3, 0},  {'4', true, 0, 1}, {'9', true, 1, 2},
+                          {';', true, 3, 2}, {'<', false, 0, 0}, {'/', false, 0, 0}};
     for (const Case& c : cases) {
         int column = -1;
         int row = -1;

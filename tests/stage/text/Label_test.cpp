@@ -1,9 +1,8 @@
-#include "stage/text/Label.h"
-
 #include "stage/director/Director.h"
 #include "stage/render/NullRenderer.h"
 #include "stage/render/Texture.h"
 #include "stage/scene/Scene.h"
+#include "stage/text/Label.h"
 #include "tests/stage/render/OffscreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,7 @@ namespace stage {
 namespace {
 
 class LabelTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { Director::resetForTests(); }
     void TearDown() override { Director::resetForTests(); }
 
@@ -44,8 +43,8 @@ TEST_F(LabelTest, ContentSizeIsTheMeasuredTextOrTheDimensions) {
 
     Label* widthOnly = Label::createWithSystemFont(text, "Arial", 36, Size(200, 0));
     EXPECT_EQ(widthOnly->getContentSize().width, 200);
-    EXPECT_EQ(widthOnly->getContentSize().height,
-              static_cast<float>(widthOnly->getLayout().lines().size() * widthOnly->getLayout().lineHeight()));
+    EXPECT_EQ(widthOnly->getContentSize().height, static_cast<float>(widthOnly->getLayout().lines().size() *
+                                                                     widthOnly->getLayout().lineHeight()));
 
     widthOnly->setDimensions(0, 0);
     EXPECT_EQ(widthOnly->getContentSize(), free->getContentSize());
@@ -231,7 +230,8 @@ TEST_F(LabelTest, PixelsOnScreenFollowAlignmentAndTextColour) {
 TEST_F(LabelTest, ArabicOnScreenStartsAtTheRight) {
     test::offscreenView();
     // Alef (tall) then tatweels (a low line): right to left, the alef lands at the right end.
-    Label* label = Label::createWithSystemFont("\xD8\xA7 \xD9\x80\xD9\x80\xD9\x80\xD9\x80\xD9\x80", "Arial", 48);
+    Label* label =
+        Label::createWithSystemFont("\xD8\xA7 \xD9\x80\xD9\x80\xD9\x80\xD9\x80\xD9\x80", "Arial", 48);
     label->setAnchorPoint(Vec2::ZERO);
     label->setPosition(4, 30);
     const test::Frame frame = test::renderTree(label);

@@ -1,10 +1,8 @@
 #include "stage/text/TextLayout.h"
-
 #include "stage/text/Utf8.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace stage {
@@ -42,12 +40,14 @@ std::string joinLogical(const std::string& text, const TextLayout& layout) {
 }
 
 const std::string kEnglish30 = "The quick brown fox jumps over"; // 30 characters
-const std::string kArabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7"
-                            "\xD9\x84\xD9\x85"; // مرحبا بالعالم
-const std::string kChinese = "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C\xE3\x80\x82\xE8\xBF"
-                             "\x99\xE6\x98\xAF\xE4\xB8\x80\xE4\xB8\xAA\xE5\xBE\x88\xE9\x95\xBF\xE7\x9A\x84\xE5"
-                             "\x8F\xA5\xE5\xAD\x90\xEF\xBC\x8C\xE9\x9C\x80\xE8\xA6\x81\xE6\x8D\xA2\xE8\xA1\x8C"
-                             "\xE3\x80\x82"; // 你好，世界。这是一个很长的句子，需要换行。
+const std::string kArabic =
+    "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7"
+    "\xD9\x84\xD9\x85"; // مرحبا بالعالم
+const std::string kChinese =
+    "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C\xE3\x80\x82\xE8\xBF"
+    "\x99\xE6\x98\xAF\xE4\xB8\x80\xE4\xB8\xAA\xE5\xBE\x88\xE9\x95\xBF\xE7\x9A\x84\xE5"
+    "\x8F\xA5\xE5\xAD\x90\xEF\xBC\x8C\xE9\x9C\x80\xE8\xA6\x81\xE6\x8D\xA2\xE8\xA1\x8C"
+    "\xE3\x80\x82"; // 你好，世界。这是一个很长的句子，需要换行。
 
 TEST(TextLayoutTest, MeasuresRealGlyphsAndStaysOnOneLineWhenUnbounded) {
     const TextLayout layout = TextLayout::build(kEnglish30, style(36));
@@ -124,16 +124,21 @@ TEST(TextLayoutTest, AlignsLinesAndBlockInTheBox) {
                           {TextHAlignment::Center, TextVAlignment::Center},
                           {TextHAlignment::Right, TextVAlignment::Bottom}};
     for (const Case& c : cases) {
-        const TextLayout layout = TextLayout::build("A short line\nand a much longer second line", style(24, 500, 300, c.h, c.v));
+        const TextLayout layout =
+            TextLayout::build("A short line\nand a much longer second line", style(24, 500, 300, c.h, c.v));
         ASSERT_EQ(layout.lines().size(), 2u);
         EXPECT_EQ(layout.width(), 500);
         EXPECT_EQ(layout.height(), 300);
         const int block = layout.textHeight();
-        const int expectedTop = c.v == TextVAlignment::Top ? 0 : c.v == TextVAlignment::Center ? (300 - block) / 2 : 300 - block;
+        const int expectedTop = c.v == TextVAlignment::Top      ? 0
+                                : c.v == TextVAlignment::Center ? (300 - block) / 2
+                                                                : 300 - block;
         EXPECT_EQ(layout.lines()[0].y, expectedTop);
         EXPECT_EQ(layout.lines()[1].y, expectedTop + layout.lineHeight());
         for (const TextLine& line : layout.lines()) {
-            const int expectedX = c.h == TextHAlignment::Left ? 0 : c.h == TextHAlignment::Center ? (500 - line.width) / 2 : 500 - line.width;
+            const int expectedX = c.h == TextHAlignment::Left     ? 0
+                                  : c.h == TextHAlignment::Center ? (500 - line.width) / 2
+                                                                  : 500 - line.width;
             EXPECT_EQ(line.x, expectedX);
         }
     }
@@ -224,16 +229,18 @@ TEST(TextLayoutTest, ChineseAndJapaneseWrapBetweenCharactersButNotBeforeClosingM
 
 TEST(TextLayoutTest, EveryLanguageOfTheGameFindsGlyphs) {
     const char* samples[] = {
-        "\xE4\xBD\xA0\xE5\xA5\xBD",                                   // Chinese
-        "Hello",                                                      // English
-        "Gr\xC3\xBC\xC3\x9F" "e",                                     // German
+        "\xE4\xBD\xA0\xE5\xA5\xBD", // Chinese
+        "Hello",                    // English
+        "Gr\xC3\xBC\xC3\x9F"
+        "e",                                                            // German
         "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF", // Japanese
-        "\xC3\x89t\xC3\xA9",                                          // French
-        "Citt\xC3\xA0",                                               // Italian
-        "\xEC\x95\x88\xEB\x85\x95",                                   // Korean
-        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",           // Russian
-        "Espa\xC3\xB1" "a",                                           // Spanish
-        "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",                   // Arabic
+        "\xC3\x89t\xC3\xA9",                                            // French
+        "Citt\xC3\xA0",                                                 // Italian
+        "\xEC\x95\x88\xEB\x85\x95",                                     // Korean
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",             // Russian
+        "Espa\xC3\xB1"
+        "a",                                        // Spanish
+        "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", // Arabic
     };
     for (const char* text : samples) {
         const TextLayout layout = TextLayout::build(text, style(30));
@@ -255,7 +262,9 @@ TEST(TextLayoutTest, EveryLanguageOfTheGameFindsGlyphs) {
 }
 
 TEST(TextLayoutTest, BadInputStillLaysOut) {
-    const TextLayout malformed = TextLayout::build("ab\xFF\xC0" "cd\xE4\xBD", style(24));
+    const TextLayout malformed = TextLayout::build("ab\xFF\xC0"
+                                                   "cd\xE4\xBD",
+                                                   style(24));
     EXPECT_EQ(malformed.lines().size(), 1u);
     EXPECT_GT(malformed.textWidth(), 0);
 

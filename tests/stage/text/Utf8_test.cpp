@@ -14,12 +14,12 @@ TEST(Utf8Test, LengthCountsCodePointsNotBytes) {
     const LengthCase cases[] = {
         {"", 0},
         {"Hello, world", 12},
-        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 6},               // Привет
-        {"\xE4\xBD\xA0\xE5\xA5\xBD", 2},                                         // 你好
-        {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", 5},                         // مرحبا
-        {"\xF0\x9F\x98\x80!", 2},                                                // emoji, four bytes
-        {"a\xE4\xBD", 2},                                                        // cut short
-        {"\xC3\xA9t\xC3\xA9", 3},                                                // été
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 6}, // Привет
+        {"\xE4\xBD\xA0\xE5\xA5\xBD", 2},                         // 你好
+        {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", 5},         // مرحبا
+        {"\xF0\x9F\x98\x80!", 2},                                // emoji, four bytes
+        {"a\xE4\xBD", 2},                                        // cut short
+        {"\xC3\xA9t\xC3\xA9", 3},                                // été
     };
     for (const LengthCase& c : cases) {
         EXPECT_EQ(utf8Length(c.text), c.characters) << c.text;
@@ -27,7 +27,9 @@ TEST(Utf8Test, LengthCountsCodePointsNotBytes) {
 }
 
 TEST(Utf8Test, DecodeNeverStallsOnMalformedInput) {
-    const std::string bad = "a\xE4\xBD" "b\xFF\xC0\xAF" "c\xED\xA0\x80";
+    const std::string bad = "a\xE4\xBD"
+                            "b\xFF\xC0\xAF"
+                            "c\xED\xA0\x80";
     const auto chars = utf8Decode(bad);
     std::size_t covered = 0;
     for (const Utf8Char& ch : chars) {
