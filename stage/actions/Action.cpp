@@ -11,7 +11,9 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 Action* Action::noReverse(const char* name) {
     coreLog(std::string("reverse: ") + name + " has no reverse");
@@ -25,7 +27,8 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 float ActionInterval::step(float dt) {
-    if (done_) return dt;
+    if (done_)
+        return dt;
     elapsed_ += dt;
     if (elapsed_ + kTimeEpsilon >= duration_) {
         double left = std::max(0.0, elapsed_ - duration_);
@@ -49,7 +52,8 @@ float ActionInstant::step(float dt) {
 }
 
 void ActionInstant::update(float) {
-    if (done_) return;
+    if (done_)
+        return;
     done_ = true;
     execute();
 }

@@ -21,7 +21,7 @@ class Node;
 /// action that undoes it, or null (with a log line) for actions that have none (absolute ones like
 /// MoveTo). The target is a plain pointer, valid while the action runs (the manager retains it).
 class Action : public Ref {
-public:
+  public:
     static constexpr int INVALID_TAG = -1;
 
     /// An independent copy, not started.
@@ -43,7 +43,7 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Action() = default;
     /// Logs that `name` has no reverse and returns null.
     static Action* noReverse(const char* name);
@@ -55,7 +55,7 @@ protected:
 
 /// An action with a known duration.
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d < 0 ? 0 : d; }
     FiniteTimeAction* clone() const override = 0;
@@ -65,14 +65,14 @@ public:
     /// actions drive their inner actions through it.
     virtual void update(float t) {}
 
-protected:
+  protected:
     float duration_ = 0;
 };
 
 /// An action that spreads over its duration. `step` accumulates time and calls `update(t)` with
 /// t = elapsed / duration (1 for a zero duration).
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
 
@@ -85,14 +85,14 @@ public:
     /// How close to its end an action must be to count as finished.
     static constexpr double kTimeEpsilon = 1e-4;
 
-protected:
+  protected:
     double elapsed_ = 0;
     bool done_ = false;
 };
 
 /// An action without duration: its first step does everything and returns the whole dt.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override = 0;
 
@@ -102,7 +102,7 @@ public:
     /// Runs the instant action (`t` is ignored); it runs at most once per start.
     void update(float t) override;
 
-protected:
+  protected:
     /// What the action does.
     virtual void execute() = 0;
     bool done_ = false;

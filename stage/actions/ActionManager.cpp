@@ -39,37 +39,46 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeSlot(Element& e, std::size_t index) {
     Slot& slot = e.slots[index];
-    if (!slot.action) return;
+    if (!slot.action)
+        return;
     RefPtr<Action> action = std::move(slot.action);
     slot.action = nullptr;
     --e.live;
     needsCompact_ = true;
     action->stop();
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void ActionManager::removeAllActions() {
     ++updating_;
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i]) removeAllActionsFromTarget(elements_[i]->target.get());
+        if (elements_[i])
+            removeAllActionsFromTarget(elements_[i]->target.get());
     }
     --updating_;
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
-    if (!e) return;
+    if (!e)
+        return;
     ++updating_; // stops may call back into the manager; compact once at the end
-    for (std::size_t i = 0; i < e->slots.size(); ++i) removeSlot(*e, i);
+    for (std::size_t i = 0; i < e->slots.size(); ++i)
+        removeSlot(*e, i);
     --updating_;
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     Element* e = find(action->getOriginalTarget());
-    if (!e) return;
+    if (!e)
+        return;
     for (std::size_t i = 0; i < e->slots.size(); ++i) {
         if (e->slots[i].action.get() == action) {
             removeSlot(*e, i);
@@ -80,7 +89,8 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* e = find(target);
-    if (!e) return;
+    if (!e)
+        return;
     for (std::size_t i = 0; i < e->slots.size(); ++i) {
         if (e->slots[i].action && e->slots[i].action->getTag() == tag) {
             removeSlot(*e, i);
@@ -91,20 +101,25 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* e = find(target);
-    if (!e) return;
+    if (!e)
+        return;
     ++updating_;
     for (std::size_t i = 0; i < e->slots.size(); ++i) {
-        if (e->slots[i].action && e->slots[i].action->getTag() == tag) removeSlot(*e, i);
+        if (e->slots[i].action && e->slots[i].action->getTag() == tag)
+            removeSlot(*e, i);
     }
     --updating_;
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     Element* e = find(target);
-    if (!e) return nullptr;
+    if (!e)
+        return nullptr;
     for (const Slot& s : e->slots)
-        if (s.action && s.action->getTag() == tag) return s.action.get();
+        if (s.action && s.action->getTag() == tag)
+            return s.action.get();
     return nullptr;
 }
 
@@ -114,11 +129,13 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* e = find(target)) e->paused = true;
+    if (Element* e = find(target))
+        e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* e = find(target)) e->paused = false;
+    if (Element* e = find(target))
+        e->paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -127,7 +144,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::compact() {
-    if (!needsCompact_) return;
+    if (!needsCompact_)
+        return;
     needsCompact_ = false;
     // Elements that lose their last action go, and with them the reference to their target; the
     // target may be destroyed here, and its destructor may call back, so detach first.
@@ -147,23 +165,29 @@ void ActionManager::update(float dt) {
     ++updating_;
     for (std::size_t i = 0, n = elements_.size(); i < n; ++i) {
         Element* e = elements_[i].get();
-        if (!e || e->paused || e->live == 0) continue;
+        if (!e || e->paused || e->live == 0)
+            continue;
         RefPtr<Node> target = e->target;
         for (std::size_t k = 0; k < e->slots.size(); ++k) {
-            if (e->paused) break;
+            if (e->paused)
+                break;
             Slot& slot = e->slots[k];
-            if (!slot.action || slot.fresh) continue;
+            if (!slot.action || slot.fresh)
+                continue;
             RefPtr<Action> action = slot.action;
             action->step(dt);
             // The step may have stopped this action (or all of them) from a call-back.
-            if (k < e->slots.size() && e->slots[k].action.get() == action.get() && action->isDone()) removeSlot(*e, k);
+            if (k < e->slots.size() && e->slots[k].action.get() == action.get() && action->isDone())
+                removeSlot(*e, k);
         }
     }
     --updating_;
     if (!updating_) {
         for (auto& e : elements_) {
-            if (!e) continue;
-            for (Slot& s : e->slots) s.fresh = false;
+            if (!e)
+                continue;
+            for (Slot& s : e->slots)
+                s.fresh = false;
         }
         compact();
     }

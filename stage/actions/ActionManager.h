@@ -18,7 +18,7 @@ class Node;
 /// target's actions in the order they were run; actions run during an update start with the next one.
 /// Actions may be stopped and nodes removed from inside any call-back.
 class ActionManager : public Ref {
-public:
+  public:
     ActionManager();
     ~ActionManager() override;
 
@@ -40,7 +40,7 @@ public:
     /// Steps every running action by `dt` (already scaled).
     void update(float dt);
 
-private:
+  private:
     struct Slot {
         RefPtr<Action> action;
         bool fresh = false;

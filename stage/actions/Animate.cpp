@@ -8,14 +8,18 @@
 
 namespace stage {
 
-Animation* Animation::create() { return createWithInit<Animation>(); }
+Animation* Animation::create() {
+    return createWithInit<Animation>();
+}
 
-Animation* Animation::create(const std::vector<SpriteFrameLike*>& frames, float delayPerUnit, unsigned loops) {
+Animation* Animation::create(const std::vector<SpriteFrameLike*>& frames, float delayPerUnit,
+                             unsigned loops) {
     return createWithInit<Animation>(frames, delayPerUnit, loops);
 }
 
 bool Animation::init(const std::vector<SpriteFrameLike*>& frames, float delayPerUnit, unsigned loops) {
-    for (SpriteFrameLike* f : frames) addSpriteFrame(f);
+    for (SpriteFrameLike* f : frames)
+        addSpriteFrame(f);
     setDelayPerUnit(delayPerUnit);
     loops_ = loops;
     return true;
@@ -38,7 +42,9 @@ Animation* Animation::clone() const {
     return a;
 }
 
-Animate* Animate::create(Animation* animation) { return createWithInit<Animate>(animation); }
+Animate* Animate::create(Animation* animation) {
+    return createWithInit<Animate>(animation);
+}
 
 bool Animate::init(Animation* animation) {
     if (!animation) {
@@ -50,7 +56,9 @@ bool Animate::init(Animation* animation) {
     return true;
 }
 
-Animate* Animate::clone() const { return create(animation_->clone()); }
+Animate* Animate::clone() const {
+    return create(animation_->clone());
+}
 
 Animate* Animate::reverse() const {
     Animation* r = animation_->clone();
@@ -71,12 +79,14 @@ void Animate::startWithTarget(Node* target) {
         coreLog("Animate: the target node cannot show frames; animation ignored");
         return;
     }
-    if (animation_->getRestoreOriginalFrame()) original_ = display_->displayedFrame();
+    if (animation_->getRestoreOriginalFrame())
+        original_ = display_->displayedFrame();
 }
 
 void Animate::update(float t) {
     const auto& frames = animation_->getFrames();
-    if (!display_ || !target_ || frames.empty()) return;
+    if (!display_ || !target_ || frames.empty())
+        return;
     unsigned loops = std::max(1u, animation_->getLoops());
     double n = static_cast<double>(frames.size());
     double index;
@@ -95,7 +105,8 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-    if (display_ && target_ && animation_->getRestoreOriginalFrame()) display_->setDisplayFrame(original_.get());
+    if (display_ && target_ && animation_->getRestoreOriginalFrame())
+        display_->setDisplayFrame(original_.get());
     display_ = nullptr;
     original_ = nullptr;
     ActionInterval::stop();

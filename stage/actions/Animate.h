@@ -13,9 +13,10 @@ namespace stage {
 /// A list of frames shown `delayPerUnit` seconds each, `loops` times, optionally putting the frame
 /// that was shown before back at the end.
 class Animation : public Ref {
-public:
+  public:
     static Animation* create();
-    static Animation* create(const std::vector<SpriteFrameLike*>& frames, float delayPerUnit, unsigned loops = 1);
+    static Animation* create(const std::vector<SpriteFrameLike*>& frames, float delayPerUnit,
+                             unsigned loops = 1);
     bool init() { return true; }
     bool init(const std::vector<SpriteFrameLike*>& frames, float delayPerUnit, unsigned loops);
 
@@ -32,7 +33,7 @@ public:
     float getDuration() const { return delayPerUnit_ * static_cast<float>(frames_.size()); }
     Animation* clone() const;
 
-private:
+  private:
     std::vector<RefPtr<SpriteFrameLike>> frames_;
     float delayPerUnit_ = 0;
     unsigned loops_ = 1;
@@ -42,7 +43,7 @@ private:
 /// Plays an animation on a target that is a FrameDisplay (other targets are left alone with a log
 /// line). Lasts loops x frames x delay. Reverse: the frames backwards.
 class Animate : public ActionInterval {
-public:
+  public:
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
     Animate* clone() const override;
@@ -52,7 +53,7 @@ public:
     void stop() override;
     Animation* getAnimation() const { return animation_.get(); }
 
-private:
+  private:
     RefPtr<Animation> animation_;
     FrameDisplay* display_ = nullptr;
     RefPtr<SpriteFrameLike> original_;

@@ -11,13 +11,13 @@ namespace stage {
 /// One image of a frame animation. The engine core only passes frames around; what a frame is (a
 /// rectangle of a texture) is up to the class implementing this.
 class SpriteFrameLike : public Ref {
-public:
+  public:
     ~SpriteFrameLike() override = default;
 };
 
 /// A node that shows one frame at a time (a sprite). `Animate` drives it.
 class FrameDisplay {
-public:
+  public:
     virtual ~FrameDisplay() = default;
     /// The frame shown now (may be null).
     virtual RefPtr<SpriteFrameLike> displayedFrame() = 0;

@@ -6,7 +6,9 @@
 
 namespace stage {
 
-Blink* Blink::create(float duration, int blinks) { return createWithInit<Blink>(duration, blinks); }
+Blink* Blink::create(float duration, int blinks) {
+    return createWithInit<Blink>(duration, blinks);
+}
 
 bool Blink::init(float duration, int blinks) {
     setDuration(duration);
@@ -14,9 +16,13 @@ bool Blink::init(float duration, int blinks) {
     return true;
 }
 
-Blink* Blink::clone() const { return create(duration_, blinks_); }
+Blink* Blink::clone() const {
+    return create(duration_, blinks_);
+}
 
-Blink* Blink::reverse() const { return create(duration_, blinks_); }
+Blink* Blink::reverse() const {
+    return create(duration_, blinks_);
+}
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -24,7 +30,8 @@ void Blink::startWithTarget(Node* target) {
 }
 
 void Blink::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     if (t >= 1.0f) {
         target_->setVisible(originalVisible_);
         return;
@@ -35,7 +42,8 @@ void Blink::update(float t) {
 }
 
 void Blink::stop() {
-    if (target_) target_->setVisible(originalVisible_);
+    if (target_)
+        target_->setVisible(originalVisible_);
     ActionInterval::stop();
 }
 

@@ -8,7 +8,7 @@ namespace stage {
 /// slice and shown for the second. The visibility the node had at the start is restored at the end
 /// (also when stopped early). Reverse: the same blink.
 class Blink : public ActionInterval {
-public:
+  public:
     static Blink* create(float duration, int blinks);
     bool init(float duration, int blinks);
     Blink* clone() const override;
@@ -17,7 +17,7 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     int blinks_ = 1;
     bool originalVisible_ = true;
 };

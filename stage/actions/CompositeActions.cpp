@@ -9,7 +9,8 @@
 namespace stage {
 
 namespace {
-std::vector<RefPtr<FiniteTimeAction>> keepNonNull(const std::vector<FiniteTimeAction*>& actions, const char* who) {
+std::vector<RefPtr<FiniteTimeAction>> keepNonNull(const std::vector<FiniteTimeAction*>& actions,
+                                                  const char* who) {
     std::vector<RefPtr<FiniteTimeAction>> kept;
     for (FiniteTimeAction* a : actions) {
         if (a) {
@@ -42,7 +43,8 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (auto& a : actions_) copies.push_back(a->clone());
+    for (auto& a : actions_)
+        copies.push_back(a->clone());
     return createWithVector(copies);
 }
 
@@ -69,7 +71,8 @@ void Sequence::update(float t) {
     double now = static_cast<double>(t) * duration_;
     bool atEnd = t >= 1.0f;
     while (current_ < actions_.size()) {
-        if (!target_) return; // stopped from a call-back of the step just taken
+        if (!target_)
+            return; // stopped from a call-back of the step just taken
         FiniteTimeAction* a = actions_[current_].get();
         double start = current_ == 0 ? 0.0 : ends_[current_ - 1];
         double end = ends_[current_];
@@ -92,19 +95,23 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+    if (currentStarted_ && current_ < actions_.size())
+        actions_[current_]->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
 
 // --- Spawn --------------------------------------------------------------------------------------
 
-Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) { return createWithInit<Spawn>(actions); }
+Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    return createWithInit<Spawn>(actions);
+}
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     actions_ = keepNonNull(actions, "Spawn");
     float longest = 0;
-    for (auto& a : actions_) longest = std::max(longest, a->getDuration());
+    for (auto& a : actions_)
+        longest = std::max(longest, a->getDuration());
     setDuration(longest);
     finished_.assign(actions_.size(), false);
     return true;
@@ -112,7 +119,8 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (auto& a : actions_) copies.push_back(a->clone());
+    for (auto& a : actions_)
+        copies.push_back(a->clone());
     return createWithVector(copies);
 }
 
@@ -132,14 +140,17 @@ Spawn* Spawn::reverse() const {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
-    for (auto& a : actions_) a->startWithTarget(target);
+    for (auto& a : actions_)
+        a->startWithTarget(target);
 }
 
 void Spawn::update(float t) {
     double now = static_cast<double>(t) * duration_;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (!target_) return;
-        if (finished_[i]) continue;
+        if (!target_)
+            return;
+        if (finished_[i])
+            continue;
         FiniteTimeAction* a = actions_[i].get();
         double d = a->getDuration();
         bool ends = t >= 1.0f || d <= 0 || now + kTimeEpsilon >= d;
@@ -153,7 +164,8 @@ void Spawn::update(float t) {
 
 void Spawn::stop() {
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (!finished_[i]) actions_[i]->stop();
+        if (!finished_[i])
+            actions_[i]->stop();
         finished_[i] = true;
     }
     ActionInterval::stop();
@@ -161,7 +173,9 @@ void Spawn::stop() {
 
 // --- Repeat -------------------------------------------------------------------------------------
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return createWithInit<Repeat>(action, times); }
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return createWithInit<Repeat>(action, times);
+}
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) {
@@ -174,7 +188,9 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     return true;
 }
 
-Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+    return create(inner_->clone(), times_);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = inner_->reverse();
@@ -192,7 +208,8 @@ void Repeat::update(float t) {
     double loops = static_cast<double>(t) * times_;
     double eps = innerDuration > 0 ? kTimeEpsilon / innerDuration : 1.0;
     while (loopsDone_ < times_) {
-        if (!target_) return;
+        if (!target_)
+            return;
         if (!innerRunning_) {
             inner_->startWithTarget(target_);
             innerRunning_ = true;
@@ -210,14 +227,17 @@ void Repeat::update(float t) {
 }
 
 void Repeat::stop() {
-    if (innerRunning_) inner_->stop();
+    if (innerRunning_)
+        inner_->stop();
     innerRunning_ = false;
     ActionInterval::stop();
 }
 
 // --- RepeatForever ------------------------------------------------------------------------------
 
-RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return createWithInit<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    return createWithInit<RepeatForever>(action);
+}
 
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) {
@@ -228,7 +248,9 @@ bool RepeatForever::init(FiniteTimeAction* action) {
     return true;
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     FiniteTimeAction* r = inner_->reverse();
@@ -241,12 +263,14 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::stop() {
-    if (target_) inner_->stop();
+    if (target_)
+        inner_->stop();
     Action::stop();
 }
 
 float RepeatForever::step(float dt) {
-    if (!target_) return 0;
+    if (!target_)
+        return 0;
     RefPtr<FiniteTimeAction> inner = inner_;
     float left = inner->step(dt);
     // A round that ends inside this step hands its leftover to the next round, which starts at
@@ -254,7 +278,8 @@ float RepeatForever::step(float dt) {
     for (int guard = 0; target_ && inner->isDone() && guard < 10000; ++guard) {
         inner->stop();
         inner->startWithTarget(target_);
-        if (inner->getDuration() <= 0) break;
+        if (inner->getDuration() <= 0)
+            break;
         left = inner->step(left);
     }
     return 0;

@@ -13,7 +13,7 @@ namespace stage {
 /// run on the step that reaches them. Null entries are skipped with a log line. Reverse: the reversed
 /// actions in reverse order (null if one of them has no reverse).
 class Sequence : public ActionInterval {
-public:
+  public:
     template <class... A> static Sequence* create(A*... actions) {
         return createWithVector({static_cast<FiniteTimeAction*>(actions)...});
     }
@@ -25,7 +25,7 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> ends_;
     std::size_t current_ = 0;
@@ -35,7 +35,7 @@ private:
 /// Runs its actions together; it lasts as long as the longest. Null entries are skipped with a log
 /// line. Reverse: the reversed actions together (null if one has no reverse).
 class Spawn : public ActionInterval {
-public:
+  public:
     template <class... A> static Spawn* create(A*... actions) {
         return createWithVector({static_cast<FiniteTimeAction*>(actions)...});
     }
@@ -47,7 +47,7 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;
 };
@@ -55,7 +55,7 @@ private:
 /// Runs an action `times` times in a row (restarted from the node's state each time, so relative
 /// actions add up). Reverse: the reversed action repeated.
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
     Repeat* clone() const override;
@@ -65,7 +65,7 @@ public:
     void stop() override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-private:
+  private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;
     unsigned loopsDone_ = 0;
@@ -75,7 +75,7 @@ private:
 /// Runs an action again and again until stopped, carrying leftover time into the next round. An
 /// inner action of zero duration runs once per frame. Reverse: the reversed action forever.
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
     RepeatForever* clone() const override;
@@ -86,7 +86,7 @@ public:
     float step(float dt) override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-private:
+  private:
     RefPtr<FiniteTimeAction> inner_;
 };
 

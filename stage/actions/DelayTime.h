@@ -6,7 +6,7 @@ namespace stage {
 
 /// Waits for the duration. Reverse: the same delay.
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
     bool init(float duration);
     DelayTime* clone() const override;

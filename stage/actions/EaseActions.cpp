@@ -22,50 +22,66 @@ void ActionEase::startWithTarget(Node* target) {
 }
 
 void ActionEase::stop() {
-    if (target_) inner_->stop();
+    if (target_)
+        inner_->stop();
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(ease(t));
+}
 
 namespace {
 float checkedRate(float rate, const char* who) {
-    if (rate > 0 && std::isfinite(rate)) return rate;
+    if (rate > 0 && std::isfinite(rate))
+        return rate;
     coreLog(std::string(who) + ": rate must be above 0; using 1");
     return 1;
 }
 } // namespace
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) { return createWithInit<EaseIn>(action, rate); }
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+    return createWithInit<EaseIn>(action, rate);
+}
 
 bool EaseIn::init(ActionInterval* action, float rate) {
     rate_ = checkedRate(rate, "EaseIn");
     return ActionEase::init(action);
 }
 
-EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
+EaseIn* EaseIn::clone() const {
+    return create(inner_->clone(), rate_);
+}
 
 ActionEase* EaseIn::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? static_cast<ActionEase*>(EaseOut::create(r, rate_)) : nullptr;
 }
 
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, rate_);
+}
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) { return createWithInit<EaseOut>(action, rate); }
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+    return createWithInit<EaseOut>(action, rate);
+}
 
 bool EaseOut::init(ActionInterval* action, float rate) {
     rate_ = checkedRate(rate, "EaseOut");
     return ActionEase::init(action);
 }
 
-EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
+EaseOut* EaseOut::clone() const {
+    return create(inner_->clone(), rate_);
+}
 
 ActionEase* EaseOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? static_cast<ActionEase*>(EaseIn::create(r, rate_)) : nullptr;
 }
 
-float EaseOut::ease(float t) const { return std::pow(t, 1.0f / rate_); }
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1.0f / rate_);
+}
 
 } // namespace stage

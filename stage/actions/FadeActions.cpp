@@ -6,7 +6,9 @@
 
 namespace stage {
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createWithInit<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createWithInit<FadeTo>(duration, opacity);
+}
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     setDuration(duration);
@@ -14,7 +16,9 @@ bool FadeTo::init(float duration, uint8_t opacity) {
     return true;
 }
 
-FadeTo* FadeTo::clone() const { return create(duration_, to_); }
+FadeTo* FadeTo::clone() const {
+    return create(duration_, to_);
+}
 
 FadeTo* FadeTo::reverse() const {
     noReverse("FadeTo");
@@ -27,7 +31,8 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     float v = static_cast<float>(from_) + (static_cast<float>(to_) - static_cast<float>(from_)) * t;
     target_->setOpacity(static_cast<uint8_t>(std::lround(v)));
 }
@@ -37,14 +42,24 @@ FadeIn* FadeIn::create(float duration) {
     return a;
 }
 
-FadeIn* FadeIn::clone() const { return create(duration_); }
+FadeIn* FadeIn::clone() const {
+    return create(duration_);
+}
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
-FadeOut* FadeOut::create(float duration) { return createWithInit<FadeOut>(duration, uint8_t{0}); }
+FadeOut* FadeOut::create(float duration) {
+    return createWithInit<FadeOut>(duration, uint8_t{0});
+}
 
-FadeOut* FadeOut::clone() const { return create(duration_); }
+FadeOut* FadeOut::clone() const {
+    return create(duration_);
+}
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 } // namespace stage

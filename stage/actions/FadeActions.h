@@ -10,7 +10,7 @@ namespace stage {
 
 /// Changes the target's opacity from its current value to `opacity` over the duration. No reverse.
 class FadeTo : public ActionInterval {
-public:
+  public:
     static FadeTo* create(float duration, uint8_t opacity);
     bool init(float duration, uint8_t opacity);
     FadeTo* clone() const override;
@@ -18,14 +18,14 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     uint8_t to_ = 255;
     uint8_t from_ = 255;
 };
 
 /// Fades from the current opacity to 255. Reverse: FadeOut.
 class FadeIn : public FadeTo {
-public:
+  public:
     static FadeIn* create(float duration);
     FadeIn* clone() const override;
     FadeTo* reverse() const override;
@@ -33,7 +33,7 @@ public:
 
 /// Fades from the current opacity to 0. Reverse: FadeIn.
 class FadeOut : public FadeTo {
-public:
+  public:
     static FadeOut* create(float duration);
     FadeOut* clone() const override;
     FadeTo* reverse() const override;

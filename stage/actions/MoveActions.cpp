@@ -6,7 +6,9 @@
 
 namespace stage {
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return createWithInit<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return createWithInit<MoveBy>(duration, delta);
+}
 
 bool MoveBy::init(float duration, const Vec2& delta) {
     setDuration(duration);
@@ -14,9 +16,13 @@ bool MoveBy::init(float duration, const Vec2& delta) {
     return true;
 }
 
-MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
+MoveBy* MoveBy::clone() const {
+    return create(duration_, delta_);
+}
 
-MoveBy* MoveBy::reverse() const { return create(duration_, -delta_); }
+MoveBy* MoveBy::reverse() const {
+    return create(duration_, -delta_);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -24,7 +30,8 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     // Whatever else moved the node since the last step is kept.
     Vec2 current = target_->getPosition();
     start_ += current - previous_;
@@ -33,7 +40,9 @@ void MoveBy::update(float t) {
     previous_ = next;
 }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) { return createWithInit<MoveTo>(duration, position); }
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    return createWithInit<MoveTo>(duration, position);
+}
 
 bool MoveTo::init(float duration, const Vec2& position) {
     setDuration(duration);
@@ -41,7 +50,9 @@ bool MoveTo::init(float duration, const Vec2& position) {
     return true;
 }
 
-MoveTo* MoveTo::clone() const { return create(duration_, end_); }
+MoveTo* MoveTo::clone() const {
+    return create(duration_, end_);
+}
 
 MoveTo* MoveTo::reverse() const {
     noReverse("MoveTo");
@@ -65,9 +76,13 @@ bool JumpBy::init(float duration, const Vec2& delta, float height, int jumps) {
     return true;
 }
 
-JumpBy* JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
+JumpBy* JumpBy::clone() const {
+    return create(duration_, delta_, height_, jumps_);
+}
 
-JumpBy* JumpBy::reverse() const { return create(duration_, -delta_, height_, jumps_); }
+JumpBy* JumpBy::reverse() const {
+    return create(duration_, -delta_, height_, jumps_);
+}
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -75,9 +90,11 @@ void JumpBy::startWithTarget(Node* target) {
 }
 
 void JumpBy::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     float frac = std::fmod(t * static_cast<float>(jumps_), 1.0f);
-    if (t >= 1.0f) frac = 0; // every hop lands, the last one included
+    if (t >= 1.0f)
+        frac = 0; // every hop lands, the last one included
     float hop = height_ * 4.0f * frac * (1.0f - frac);
     Vec2 current = target_->getPosition();
     start_ += current - previous_;
@@ -96,7 +113,9 @@ bool JumpTo::init(float duration, const Vec2& position, float height, int jumps)
     return true;
 }
 
-JumpTo* JumpTo::clone() const { return create(duration_, end_, height_, jumps_); }
+JumpTo* JumpTo::clone() const {
+    return create(duration_, end_, height_, jumps_);
+}
 
 JumpTo* JumpTo::reverse() const {
     noReverse("JumpTo");

@@ -17,18 +17,24 @@ bool ProgressFromTo::init(float duration, float from, float to) {
     return true;
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return create(duration_, from_, to_); }
+ProgressFromTo* ProgressFromTo::clone() const {
+    return create(duration_, from_, to_);
+}
 
-ProgressFromTo* ProgressFromTo::reverse() const { return create(duration_, to_, from_); }
+ProgressFromTo* ProgressFromTo::reverse() const {
+    return create(duration_, to_, from_);
+}
 
 void ProgressFromTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     progress_ = dynamic_cast<ProgressTarget*>(target);
-    if (!progress_) coreLog("ProgressFromTo: the target node shows no progress; action ignored");
+    if (!progress_)
+        coreLog("ProgressFromTo: the target node shows no progress; action ignored");
 }
 
 void ProgressFromTo::update(float t) {
-    if (progress_ && target_) progress_->setPercentage(from_ + (to_ - from_) * t);
+    if (progress_ && target_)
+        progress_->setPercentage(from_ + (to_ - from_) * t);
 }
 
 } // namespace stage

@@ -9,7 +9,7 @@ class ProgressTarget;
 /// Runs a progress target's percentage from `from` to `to` over the duration. Targets that are not a
 /// ProgressTarget are left alone with a log line. Reverse: from `to` back to `from`.
 class ProgressFromTo : public ActionInterval {
-public:
+  public:
     static ProgressFromTo* create(float duration, float from, float to);
     bool init(float duration, float from, float to);
     ProgressFromTo* clone() const override;
@@ -17,7 +17,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     float from_ = 0, to_ = 100;
     ProgressTarget* progress_ = nullptr;
 };

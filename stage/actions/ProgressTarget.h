@@ -4,7 +4,7 @@ namespace stage {
 
 /// A node that shows a percentage (a progress bar). `ProgressFromTo` drives it.
 class ProgressTarget {
-public:
+  public:
     virtual ~ProgressTarget() = default;
     /// 0 to 100.
     virtual void setPercentage(float percentage) = 0;

@@ -25,9 +25,13 @@ bool RotateBy::init(float duration, float deltaAngle, float deltaAngleY) {
     return true;
 }
 
-RotateBy* RotateBy::clone() const { return create(duration_, delta_, deltaY_); }
+RotateBy* RotateBy::clone() const {
+    return create(duration_, delta_, deltaY_);
+}
 
-RotateBy* RotateBy::reverse() const { return create(duration_, -delta_, -deltaY_); }
+RotateBy* RotateBy::reverse() const {
+    return create(duration_, -delta_, -deltaY_);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -36,9 +40,12 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(float t) {
-    if (!target_) return;
-    if (delta_ != 0) target_->setRotation(start_ + delta_ * t);
-    if (deltaY_ != 0) target_->setRotationY(startY_ + deltaY_ * t);
+    if (!target_)
+        return;
+    if (delta_ != 0)
+        target_->setRotation(start_ + delta_ * t);
+    if (deltaY_ != 0)
+        target_->setRotationY(startY_ + deltaY_ * t);
 }
 
 RotateTo* RotateTo::create(float duration, float angle) {
@@ -62,7 +69,9 @@ bool RotateTo::init(float duration, float angle, float angleY, bool useZ, bool u
     return true;
 }
 
-RotateTo* RotateTo::clone() const { return createWithInit<RotateTo>(duration_, end_, endY_, useZ_, useY_); }
+RotateTo* RotateTo::clone() const {
+    return createWithInit<RotateTo>(duration_, end_, endY_, useZ_, useY_);
+}
 
 RotateTo* RotateTo::reverse() const {
     noReverse("RotateTo");
@@ -75,8 +84,10 @@ void shortestTurn(float current, float end, float& start, float& diff) {
     start = std::fmod(current, 360.0f);
     diff = end - start;
     diff = std::fmod(diff, 360.0f);
-    if (diff > 180) diff -= 360;
-    if (diff < -180) diff += 360;
+    if (diff > 180)
+        diff -= 360;
+    if (diff < -180)
+        diff += 360;
 }
 } // namespace
 
@@ -87,9 +98,12 @@ void RotateTo::startWithTarget(Node* target) {
 }
 
 void RotateTo::update(float t) {
-    if (!target_) return;
-    if (useZ_) target_->setRotation(start_ + diff_ * t);
-    if (useY_) target_->setRotationY(startY_ + diffY_ * t);
+    if (!target_)
+        return;
+    if (useZ_)
+        target_->setRotation(start_ + diff_ * t);
+    if (useY_)
+        target_->setRotationY(startY_ + diffY_ * t);
 }
 
 } // namespace stage

@@ -10,7 +10,7 @@ namespace stage {
 /// (clockwise), `createY(d, angleY)` about the vertical axis (the edge-on spin, `Node::setRotationY`),
 /// `create(d, angle, angleY)` both at once.
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RotateBy* create(float duration, float deltaAngle);
     static RotateBy* createY(float duration, float deltaAngleY);
     static RotateBy* create(float duration, float deltaAngle, float deltaAngleY);
@@ -20,7 +20,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     float delta_ = 0, deltaY_ = 0;
     float start_ = 0, startY_ = 0;
 };
@@ -28,7 +28,7 @@ private:
 /// Turns the target to an angle along the shorter way round (at most 180 degrees). `createY` and the
 /// three-argument form work as for RotateBy. No reverse.
 class RotateTo : public ActionInterval {
-public:
+  public:
     static RotateTo* create(float duration, float angle);
     static RotateTo* createY(float duration, float angleY);
     static RotateTo* create(float duration, float angle, float angleY);
@@ -38,7 +38,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     float end_ = 0, endY_ = 0;
     bool useZ_ = true, useY_ = false;
     float start_ = 0, startY_ = 0;

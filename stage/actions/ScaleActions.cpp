@@ -4,7 +4,9 @@
 
 namespace stage {
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return createWithInit<ScaleTo>(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return createWithInit<ScaleTo>(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return createWithInit<ScaleTo>(duration, scaleX, scaleY);
@@ -17,7 +19,9 @@ bool ScaleTo::init(float duration, float scaleX, float scaleY) {
     return true;
 }
 
-ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
+ScaleTo* ScaleTo::clone() const {
+    return create(duration_, endX_, endY_);
+}
 
 ScaleTo* ScaleTo::reverse() const {
     noReverse("ScaleTo");
@@ -33,16 +37,21 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(float t) {
-    if (target_) target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
+    if (target_)
+        target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return createWithInit<ScaleBy>(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return createWithInit<ScaleBy>(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     return createWithInit<ScaleBy>(duration, scaleX, scaleY);
 }
 
-ScaleBy* ScaleBy::clone() const { return create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const {
+    return create(duration_, endX_, endY_);
+}
 
 ScaleBy* ScaleBy::reverse() const {
     auto inv = [](float s) { return s == 0 ? 0.0f : 1.0f / s; };

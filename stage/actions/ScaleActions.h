@@ -8,7 +8,7 @@ namespace stage {
 
 /// Scales the target to the given scale over the duration. No reverse.
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
@@ -17,7 +17,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     float endX_ = 1, endY_ = 1;
     float startX_ = 1, startY_ = 1;
     float deltaX_ = 0, deltaY_ = 0;
@@ -26,7 +26,7 @@ protected:
 /// Multiplies the target's scale by the factors over the duration. Reverse divides (a factor of 0
 /// reverses to 0, not to infinity).
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     ScaleBy* clone() const override;

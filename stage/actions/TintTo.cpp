@@ -10,7 +10,9 @@ TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
     return createWithInit<TintTo>(duration, Color3B(red, green, blue));
 }
 
-TintTo* TintTo::create(float duration, const Color3B& color) { return createWithInit<TintTo>(duration, color); }
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    return createWithInit<TintTo>(duration, color);
+}
 
 bool TintTo::init(float duration, const Color3B& color) {
     setDuration(duration);
@@ -18,7 +20,9 @@ bool TintTo::init(float duration, const Color3B& color) {
     return true;
 }
 
-TintTo* TintTo::clone() const { return create(duration_, to_); }
+TintTo* TintTo::clone() const {
+    return create(duration_, to_);
+}
 
 TintTo* TintTo::reverse() const {
     noReverse("TintTo");
@@ -31,7 +35,8 @@ void TintTo::startWithTarget(Node* target) {
 }
 
 void TintTo::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     auto mix = [t](uint8_t a, uint8_t b) {
         return static_cast<uint8_t>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
     };

@@ -20,7 +20,8 @@ Rect AffineTransform::apply(const Rect& r) const {
 
 AffineTransform AffineTransform::inverted() const {
     float det = a * d - b * c;
-    if (det == 0 || !std::isfinite(det)) return IDENTITY;
+    if (det == 0 || !std::isfinite(det))
+        return IDENTITY;
     float inv = 1.0f / det;
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }

@@ -22,8 +22,8 @@ struct AffineTransform {
     Rect apply(const Rect& r) const;
 
     constexpr AffineTransform operator*(const AffineTransform& m) const {
-        return {a * m.a + c * m.b,         b * m.a + d * m.b,         a * m.c + c * m.d,
-                b * m.c + d * m.d,         a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
+        return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
+                b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
     }
     constexpr bool operator==(const AffineTransform& m) const {
         return a == m.a && b == m.b && c == m.c && d == m.d && tx == m.tx && ty == m.ty;

@@ -11,7 +11,7 @@ class Ref;
 /// clears it after each step; tests may clear it themselves. The pool itself is never destroyed, so
 /// objects still in it at exit are not torn down in an undefined order.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& getInstance();
 
     /// Takes over one reference of `obj`.
@@ -21,7 +21,7 @@ public:
     std::size_t size() const { return objects_.size(); }
     bool contains(const Ref* obj) const;
 
-private:
+  private:
     AutoreleasePool() = default;
     std::vector<Ref*> objects_;
 };

@@ -2,9 +2,9 @@
 
 #include "stage/base/AutoreleasePool.h"
 #include "stage/base/CoreLog.h"
+#include "stage/util/Log.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace stage {
 
@@ -15,7 +15,8 @@ void Ref::release() {
         coreLog("release of an object that has no references left (ignored)");
         return;
     }
-    if (--refCount_ == 0) delete this;
+    if (--refCount_ == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -29,7 +30,8 @@ AutoreleasePool& AutoreleasePool::getInstance() {
 }
 
 void AutoreleasePool::addObject(Ref* obj) {
-    if (obj) objects_.push_back(obj);
+    if (obj)
+        objects_.push_back(obj);
 }
 
 void AutoreleasePool::clear() {
@@ -37,7 +39,8 @@ void AutoreleasePool::clear() {
     while (!objects_.empty()) {
         std::vector<Ref*> batch;
         batch.swap(objects_);
-        for (Ref* obj : batch) obj->release();
+        for (Ref* obj : batch)
+            obj->release();
     }
 }
 
@@ -45,6 +48,8 @@ bool AutoreleasePool::contains(const Ref* obj) const {
     return std::find(objects_.begin(), objects_.end(), obj) != objects_.end();
 }
 
-void coreLog(const std::string& line) { std::fprintf(stderr, "[stage] %s\n", line.c_str()); }
+void coreLog(const std::string& line) {
+    log("[stage] " + line);
+}
 
 } // namespace stage

@@ -14,7 +14,7 @@ namespace stage {
 /// `RefPtr` whatever it points to. A caller must never `delete` a Ref, nor release one it did not
 /// retain.
 class Ref {
-public:
+  public:
     virtual ~Ref();
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -27,10 +27,10 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     unsigned refCount_ = 1;
 };
 

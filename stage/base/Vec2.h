@@ -64,7 +64,9 @@ struct Vec2 {
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
 
-constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }
+constexpr Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 inline constexpr Vec2 Vec2::ZERO{0, 0};
 inline constexpr Vec2 Vec2::ONE{1, 1};

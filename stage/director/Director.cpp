@@ -63,8 +63,8 @@ void Director::reset() {
     actionManager_ = adopt(new ActionManager());
     eventDispatcher_ = adopt(new EventDispatcher());
     ActionManager* actions = actionManager_.get();
-    scheduler_->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, Scheduler::kPrioritySystem,
-                               false);
+    scheduler_->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
+                               Scheduler::kPrioritySystem, false);
     animating_ = true;
     inStep_ = false;
     totalTime_ = 0;
@@ -74,7 +74,9 @@ void Director::reset() {
 
 // --- view and resolution ------------------------------------------------------------------------
 
-void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+void Director::setView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+}
 
 void Director::setFrameSize(const Size& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) {
@@ -88,7 +90,8 @@ void Director::setFrameSize(const Size& pixels) {
 Size Director::getFrameSize() const {
     if (view_) {
         Size s(view_->frameWidth(), view_->frameHeight());
-        if (s.width > 0 && s.height > 0) return s;
+        if (s.width > 0 && s.height > 0)
+            return s;
     }
     return frameSize_;
 }
@@ -126,7 +129,8 @@ Rect frameRectInDesign(const Size& frame, const Size& design, float scale) {
 
 Rect Director::getVisibleRect() const {
     Rect r = frameRectInDesign(getFrameSize(), designSize_, getFrameScale());
-    if (policy_ == ResolutionPolicy::ShowAll) return Rect(0, 0, designSize_.width, designSize_.height);
+    if (policy_ == ResolutionPolicy::ShowAll)
+        return Rect(0, 0, designSize_.width, designSize_.height);
     return r;
 }
 
@@ -157,7 +161,8 @@ void Director::runWithScene(Scene* scene) {
     }
     runningScene_ = scene;
     auto* transition = dynamic_cast<TransitionScene*>(scene);
-    if (transition) transition->setOutScene(nullptr);
+    if (transition)
+        transition->setOutScene(nullptr);
     scene->enterTree();
     if (!transition) {
         scene->enterTransitionDidFinishTree();
@@ -178,14 +183,16 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::notifySceneChange(Scene* scene) {
-    if (observer_) observer_(scene);
+    if (observer_)
+        observer_(scene);
 }
 
 void Director::swapScene() {
     RefPtr<Scene> next = std::move(nextScene_);
     nextScene_ = nullptr;
     RefPtr<Scene> old = runningScene_;
-    if (!next || next == old) return;
+    if (!next || next == old)
+        return;
     auto* oldTransition = dynamic_cast<TransitionScene*>(old.get());
     auto* newTransition = dynamic_cast<TransitionScene*>(next.get());
 
@@ -221,7 +228,8 @@ void Director::swapScene() {
 
 void Director::mainLoop(float dt) {
     if (animating_) {
-        if (nextScene_) swapScene();
+        if (nextScene_)
+            swapScene();
         inStep_ = true;
         deltaTime_ = dt;
         totalTime_ += dt;
@@ -229,15 +237,18 @@ void Director::mainLoop(float dt) {
         RefPtr<Scheduler> scheduler = scheduler_;
         scheduler->update(dt);
         inStep_ = false;
-        if (nextScene_) swapScene();
+        if (nextScene_)
+            swapScene();
         drawScene();
     }
     AutoreleasePool::getInstance().clear();
 }
 
 void Director::drawScene() {
-    if (!view_) return;
-    if (Renderer* r = view_->renderer()) drawScene(*r);
+    if (!view_)
+        return;
+    if (Renderer* r = view_->renderer())
+        drawScene(*r);
 }
 
 void Director::drawScene(Renderer& renderer) {
@@ -245,7 +256,8 @@ void Director::drawScene(Renderer& renderer) {
     // under ShowAll, where bars fill the rest).
     Rect shown = frameRectInDesign(getFrameSize(), designSize_, getFrameScale());
     renderer.beginFrame(shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
-    if (RefPtr<Scene> scene = runningScene_) scene->visit(renderer, AffineTransform::IDENTITY, false);
+    if (RefPtr<Scene> scene = runningScene_)
+        scene->visit(renderer, AffineTransform::IDENTITY, false);
     renderer.endFrame();
 }
 

@@ -38,7 +38,7 @@ enum class ResolutionPolicy {
 ///
 /// The main loop is fixed-step and reads no clock: the platform calls `mainLoop(1/60)` once per frame.
 class Director {
-public:
+  public:
     /// The director; created on first use and never destroyed.
     static Director* getInstance();
     /// Tears everything down to a fresh director (scene exited, scheduler, actions, listeners, view,
@@ -106,7 +106,7 @@ public:
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
-private:
+  private:
     Director();
     ~Director();
     void reset();

@@ -4,7 +4,9 @@
 
 namespace stage {
 
-Rect ScreenAnchors::visibleRect() { return Director::getInstance()->getVisibleRect(); }
+Rect ScreenAnchors::visibleRect() {
+    return Director::getInstance()->getVisibleRect();
+}
 
 Vec2 ScreenAnchors::center() {
     Rect r = visibleRect();

@@ -12,7 +12,8 @@ TransitionFade* TransitionFade::create(float duration, Scene* inScene, const Col
 }
 
 bool TransitionFade::init(float duration, Scene* inScene, const Color3B& color) {
-    if (!TransitionScene::init(duration, inScene)) return false;
+    if (!TransitionScene::init(duration, inScene))
+        return false;
     color_ = color;
     return true;
 }
@@ -26,11 +27,13 @@ uint8_t TransitionFade::getOverlayOpacity() const {
 void TransitionFade::onProgress(float) {}
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     RefPtr<Node> keep(this);
     AffineTransform world = parentToWorld * getNodeToParentTransform();
     Scene* shown = isShowingInScene() ? getInScene() : getOutScene();
-    if (RefPtr<Scene> scene = shown) scene->visit(renderer, world, true);
+    if (RefPtr<Scene> scene = shown)
+        scene->visit(renderer, world, true);
     renderer.fillScreen(color_, getOverlayOpacity());
 }
 

@@ -10,7 +10,7 @@ namespace stage {
 /// Fades to a colour over the first half, swaps which scene is shown, fades back over the second half.
 /// While it runs the scene shown is drawn, then the colour over it with `getOverlayOpacity()`.
 class TransitionFade : public TransitionScene {
-public:
+  public:
     static TransitionFade* create(float duration, Scene* inScene, const Color3B& color = Color3B::BLACK);
     bool init(float duration, Scene* inScene, const Color3B& color);
 
@@ -22,10 +22,10 @@ public:
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) override;
 
-protected:
+  protected:
     void onProgress(float p) override;
 
-private:
+  private:
     Color3B color_;
 };
 

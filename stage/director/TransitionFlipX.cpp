@@ -7,13 +7,15 @@ TransitionFlipX* TransitionFlipX::create(float duration, Scene* inScene, Orienta
 }
 
 bool TransitionFlipX::init(float duration, Scene* inScene, Orientation orientation) {
-    if (!TransitionScene::init(duration, inScene)) return false;
+    if (!TransitionScene::init(duration, inScene))
+        return false;
     orientation_ = orientation;
     return true;
 }
 
 void TransitionFlipX::onProgress(float p) {
-    float sign = (orientation_ == Orientation::LeftOver || orientation_ == Orientation::UpOver) ? 1.0f : -1.0f;
+    float sign =
+        (orientation_ == Orientation::LeftOver || orientation_ == Orientation::UpOver) ? 1.0f : -1.0f;
     Scene* out = getOutScene();
     Scene* in = getInScene();
     if (p < 0.5f) {
@@ -24,7 +26,8 @@ void TransitionFlipX::onProgress(float p) {
         in->setVisible(false);
         in->setRotationY(-sign * 90.0f);
     } else {
-        if (out) out->setVisible(false);
+        if (out)
+            out->setVisible(false);
         in->setVisible(true);
         in->setRotationY(-sign * 90.0f * (1 - (p - 0.5f) * 2));
     }

@@ -9,16 +9,17 @@ namespace stage {
 /// orientation chooses the turning direction: LeftOver and UpOver turn one way, RightOver and DownOver
 /// the other.
 class TransitionFlipX : public TransitionScene {
-public:
-    static TransitionFlipX* create(float duration, Scene* inScene, Orientation orientation = Orientation::RightOver);
+  public:
+    static TransitionFlipX* create(float duration, Scene* inScene,
+                                   Orientation orientation = Orientation::RightOver);
     bool init(float duration, Scene* inScene, Orientation orientation);
     Orientation getOrientation() const { return orientation_; }
 
-protected:
+  protected:
     void onProgress(float p) override;
     void onFinish() override;
 
-private:
+  private:
     Orientation orientation_ = Orientation::RightOver;
 };
 

@@ -21,22 +21,27 @@ bool TransitionScene::init(float duration, Scene* inScene) {
         coreLog("transition: the scene to show is already running or placed; refused");
         return false;
     }
-    if (!Scene::init()) return false;
+    if (!Scene::init())
+        return false;
     duration_ = std::max(0.0f, duration);
     inScene_ = inScene;
     return true;
 }
 
 float TransitionScene::progress() const {
-    if (duration_ <= 0) return elapsed_ > 0 || finished_ ? 1.0f : 0.0f;
+    if (duration_ <= 0)
+        return elapsed_ > 0 || finished_ ? 1.0f : 0.0f;
     return static_cast<float>(std::min(1.0, elapsed_ / duration_));
 }
 
-void TransitionScene::setOutScene(Scene* outScene) { outScene_ = outScene; }
+void TransitionScene::setOutScene(Scene* outScene) {
+    outScene_ = outScene;
+}
 
 void TransitionScene::onEnter() {
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
-    if (outScene_) outScene_->exitTransitionDidStartTree();
+    if (outScene_)
+        outScene_->exitTransitionDidStartTree();
     inScene_->enterTree();
     onProgress(0);
     scheduleUpdate();
@@ -46,21 +51,26 @@ void TransitionScene::onExit() {
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (!handedOver_) {
         // Replaced before it ended: both scenes leave with it.
-        if (inScene_) inScene_->exitTree();
-        if (outScene_) outScene_->exitTree();
+        if (inScene_)
+            inScene_->exitTree();
+        if (outScene_)
+            outScene_->exitTree();
     }
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
     if (!handedOver_) {
-        if (inScene_) inScene_->cleanup();
-        if (outScene_) outScene_->cleanup();
+        if (inScene_)
+            inScene_->cleanup();
+        if (outScene_)
+            outScene_->cleanup();
     }
 }
 
 void TransitionScene::update(float dt) {
-    if (finished_) return;
+    if (finished_)
+        return;
     elapsed_ += dt;
     if (elapsed_ + 1e-4 >= duration_) {
         elapsed_ = duration_;
@@ -84,11 +94,14 @@ void TransitionScene::finishHandOver() {
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     RefPtr<Node> keep(this);
     AffineTransform world = parentToWorld * getNodeToParentTransform();
-    if (RefPtr<Scene> out = outScene_) out->visit(renderer, world, true);
-    if (RefPtr<Scene> in = inScene_) in->visit(renderer, world, true);
+    if (RefPtr<Scene> out = outScene_)
+        out->visit(renderer, world, true);
+    if (RefPtr<Scene> in = inScene_)
+        in->visit(renderer, world, true);
 }
 
 } // namespace stage

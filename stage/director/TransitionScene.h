@@ -8,14 +8,14 @@ namespace stage {
 /// A scene that hands over from the running scene (out) to a new one (in) over a duration.
 ///
 /// When the director swaps it in, it holds the out scene (still running) and the in scene and draws
-/// them (out first); the in scene gets `onEnter` then, the out scene `onExitTransitionDidStart`. Touch input is off while
-/// it runs. After `duration` (scaled time) it asks the director to replace it with the in scene: at
-/// that safe point the out scene gets `onExit` and is cleaned up and released, the in scene gets
+/// them (out first); the in scene gets `onEnter` then, the out scene `onExitTransitionDidStart`. Touch input
+/// is off while it runs. After `duration` (scaled time) it asks the director to replace it with the in scene:
+/// at that safe point the out scene gets `onExit` and is cleaned up and released, the in scene gets
 /// `onEnterTransitionDidFinish` and becomes the running scene (without entering twice).
 ///
 /// Subclasses shape the look from `progress()`; drawing goes through the scenes' own nodes.
 class TransitionScene : public Scene {
-public:
+  public:
     /// Which way a flip turns.
     enum class Orientation { LeftOver, RightOver, UpOver, DownOver };
 
@@ -40,13 +40,13 @@ public:
     /// Director side: the final swap (out exits and goes, in is detached and stays running).
     void finishHandOver();
 
-protected:
+  protected:
     /// Called every step with the new progress, and once with 1 just before the hand-over.
     virtual void onProgress(float p) {}
     /// Called once at the end: undo any change made to the scenes.
     virtual void onFinish() {}
 
-private:
+  private:
     RefPtr<Scene> inScene_;
     RefPtr<Scene> outScene_;
     float duration_ = 0;

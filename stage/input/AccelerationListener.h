@@ -11,7 +11,7 @@ class Event;
 
 /// Hears accelerometer readings while the accelerometer is enabled on the event dispatcher.
 class AccelerationListener : public EventListener {
-public:
+  public:
     static AccelerationListener* create(std::function<void(const Acceleration&, Event*)> fn);
     bool init(std::function<void(const Acceleration&, Event*)> fn);
 

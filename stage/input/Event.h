@@ -7,7 +7,7 @@ class Node;
 /// What a handler learns about the event besides its data: the node the listener belongs to (null for
 /// fixed-priority listeners), and a way to stop it reaching later listeners.
 class Event {
-public:
+  public:
     enum class Type { Touch, Acceleration };
     explicit Event(Type type) : type_(type) {}
 
@@ -20,7 +20,7 @@ public:
     /// Dispatcher side.
     void setCurrentTarget(Node* node) { currentTarget_ = node; }
 
-private:
+  private:
     Type type_;
     Node* currentTarget_ = nullptr;
     bool stopped_ = false;

@@ -15,7 +15,8 @@ namespace stage {
 EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
-    for (auto& l : listeners_) l->setRegistration(nullptr, 0, false, 0);
+    for (auto& l : listeners_)
+        l->setRegistration(nullptr, 0, false, 0);
 }
 
 void EventDispatcher::add(EventListener* listener, Node* node, int fixedPriority) {
@@ -29,7 +30,8 @@ void EventDispatcher::add(EventListener* listener, Node* node, int fixedPriority
     }
     listener->setRegistration(node, fixedPriority, true, nextOrder_++);
     listeners_.emplace_back(listener);
-    if (node) node->setHasEventListeners();
+    if (node)
+        node->setHasEventListeners();
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -49,54 +51,65 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener) return;
+    if (!listener)
+        return;
     RefPtr<EventListener> keep(listener);
     auto it = std::find_if(listeners_.begin(), listeners_.end(),
                            [&](const RefPtr<EventListener>& l) { return l.get() == listener; });
-    if (it == listeners_.end()) return;
+    if (it == listeners_.end())
+        return;
     listener->setRegistration(nullptr, 0, false, 0);
     listeners_.erase(it);
     std::erase_if(claimers_, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     std::vector<RefPtr<EventListener>> gone;
     for (auto& l : listeners_)
-        if (l->getAssociatedNode() == node) gone.push_back(l);
-    for (auto& l : gone) removeEventListener(l.get());
+        if (l->getAssociatedNode() == node)
+            gone.push_back(l);
+    for (auto& l : gone)
+        removeEventListener(l.get());
 }
 
 void EventDispatcher::removeAllEventListeners() {
     std::vector<RefPtr<EventListener>> gone = listeners_;
-    for (auto& l : gone) removeEventListener(l.get());
+    for (auto& l : gone)
+        removeEventListener(l.get());
 }
 
 bool EventDispatcher::isActive(const EventListener* listener) const {
-    if (!listener->isRegistered() || !listener->isEnabled()) return false;
+    if (!listener->isRegistered() || !listener->isEnabled())
+        return false;
     const Node* node = listener->getAssociatedNode();
     return !node || (node->isRunning() && !node->isPaused());
 }
 
 namespace {
 // Numbers the nodes of a tree in the order they are drawn.
-void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, std::size_t>& order, std::size_t& next) {
+void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, std::size_t>& order,
+                       std::size_t& next) {
     std::size_t count = node->getChildrenCount();
     std::size_t i = 0;
     for (; i < count; ++i) {
         const Node* child = node->getChildAt(i);
-        if (child->getLocalZOrder() >= 0) break;
+        if (child->getLocalZOrder() >= 0)
+            break;
         numberInDrawOrder(child, order, next);
     }
     order[node] = next++;
-    for (; i < count; ++i) numberInDrawOrder(node->getChildAt(i), order, next);
+    for (; i < count; ++i)
+        numberInDrawOrder(node->getChildAt(i), order, next);
 }
 } // namespace
 
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered() const {
     std::vector<EventListener*> before, graph, after;
     for (const auto& l : listeners_) {
-        if (!isActive(l.get())) continue;
+        if (!isActive(l.get()))
+            continue;
         if (l->getAssociatedNode()) {
             graph.push_back(l.get());
         } else if (l->getFixedPriority() < 0) {
@@ -106,7 +119,8 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered() const {
         }
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
-        if (a->getFixedPriority() != b->getFixedPriority()) return a->getFixedPriority() < b->getFixedPriority();
+        if (a->getFixedPriority() != b->getFixedPriority())
+            return a->getFixedPriority() < b->getFixedPriority();
         return a->getRegistrationOrder() < b->getRegistrationOrder();
     };
     std::sort(before.begin(), before.end(), byPriority);
@@ -117,27 +131,35 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered() const {
         std::size_t next = 0;
         for (EventListener* l : graph) {
             const Node* root = l->getAssociatedNode();
-            while (root->getParent()) root = root->getParent();
-            if (!drawOrder.count(root)) numberInDrawOrder(root, drawOrder, next);
+            while (root->getParent())
+                root = root->getParent();
+            if (!drawOrder.count(root))
+                numberInDrawOrder(root, drawOrder, next);
         }
         std::sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
             std::size_t da = drawOrder[a->getAssociatedNode()], db = drawOrder[b->getAssociatedNode()];
-            if (da != db) return da > db; // top-most first
+            if (da != db)
+                return da > db; // top-most first
             return a->getRegistrationOrder() < b->getRegistrationOrder();
         });
     }
 
     std::vector<RefPtr<EventListener>> result;
     result.reserve(before.size() + graph.size() + after.size());
-    for (EventListener* l : before) result.emplace_back(l);
-    for (EventListener* l : graph) result.emplace_back(l);
-    for (EventListener* l : after) result.emplace_back(l);
+    for (EventListener* l : before)
+        result.emplace_back(l);
+    for (EventListener* l : graph)
+        result.emplace_back(l);
+    for (EventListener* l : after)
+        result.emplace_back(l);
     return result;
 }
 
 void EventDispatcher::dispatchTouchBegan(const Vec2& designPoint) {
-    if (touchActive_) dispatchTouchCancelled();
-    if (!enabled_) return;
+    if (touchActive_)
+        dispatchTouchCancelled();
+    if (!enabled_)
+        return;
     RefPtr<EventDispatcher> keepSelf(this);
     touch_.begin(0, designPoint);
     touchActive_ = true;
@@ -145,12 +167,15 @@ void EventDispatcher::dispatchTouchBegan(const Vec2& designPoint) {
     Event event(Event::Type::Touch);
     for (auto& l : ordered()) {
         auto* touchListener = dynamic_cast<TouchListener*>(l.get());
-        if (!touchListener || !isActive(touchListener) || !touchListener->onTouchBegan) continue;
+        if (!touchListener || !isActive(touchListener) || !touchListener->onTouchBegan)
+            continue;
         RefPtr<Node> keepNode(touchListener->getAssociatedNode());
         event.setCurrentTarget(keepNode.get());
         bool claimed = touchListener->onTouchBegan(&touch_, &event);
-        if (claimed && touchListener->isRegistered()) claimers_.emplace_back(touchListener);
-        if ((claimed && touchListener->isSwallowTouches()) || event.isStopped()) break;
+        if (claimed && touchListener->isRegistered())
+            claimers_.emplace_back(touchListener);
+        if ((claimed && touchListener->isSwallowTouches()) || event.isStopped())
+            break;
     }
 }
 
@@ -159,58 +184,70 @@ template <class F> void EventDispatcher::deliverToClaimers(F&& call) {
     Event event(Event::Type::Touch);
     std::vector<RefPtr<TouchListener>> claimers = claimers_;
     for (auto& l : claimers) {
-        if (!isActive(l.get())) continue;
+        if (!isActive(l.get()))
+            continue;
         RefPtr<Node> keepNode(l->getAssociatedNode());
         event.setCurrentTarget(keepNode.get());
         call(*l, event);
-        if (event.isStopped()) break;
+        if (event.isStopped())
+            break;
     }
 }
 
 void EventDispatcher::dispatchTouchMoved(const Vec2& designPoint) {
-    if (!touchActive_) return;
+    if (!touchActive_)
+        return;
     touch_.moveTo(designPoint);
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
     deliverToClaimers([this](TouchListener& l, Event& e) {
-        if (l.onTouchMoved) l.onTouchMoved(&touch_, &e);
+        if (l.onTouchMoved)
+            l.onTouchMoved(&touch_, &e);
     });
 }
 
 void EventDispatcher::dispatchTouchEnded(const Vec2& designPoint) {
-    if (!touchActive_) return;
+    if (!touchActive_)
+        return;
     touch_.moveTo(designPoint);
     touchActive_ = false;
     if (enabled_) {
         deliverToClaimers([this](TouchListener& l, Event& e) {
-            if (l.onTouchEnded) l.onTouchEnded(&touch_, &e);
+            if (l.onTouchEnded)
+                l.onTouchEnded(&touch_, &e);
         });
     }
     claimers_.clear();
 }
 
 void EventDispatcher::dispatchTouchCancelled() {
-    if (!touchActive_) return;
+    if (!touchActive_)
+        return;
     touchActive_ = false;
     if (enabled_) {
         deliverToClaimers([this](TouchListener& l, Event& e) {
-            if (l.onTouchCancelled) l.onTouchCancelled(&touch_, &e);
+            if (l.onTouchCancelled)
+                l.onTouchCancelled(&touch_, &e);
         });
     }
     claimers_.clear();
 }
 
 void EventDispatcher::dispatchAcceleration(double x, double y, double z) {
-    if (!enabled_ || !accelerometerEnabled_) return;
+    if (!enabled_ || !accelerometerEnabled_)
+        return;
     RefPtr<EventDispatcher> keepSelf(this);
     Acceleration reading{x, y, z, Director::getInstance()->getTotalTime()};
     Event event(Event::Type::Acceleration);
     for (auto& l : ordered()) {
         auto* listener = dynamic_cast<AccelerationListener*>(l.get());
-        if (!listener || !isActive(listener) || !listener->onAcceleration) continue;
+        if (!listener || !isActive(listener) || !listener->onAcceleration)
+            continue;
         RefPtr<Node> keepNode(listener->getAssociatedNode());
         event.setCurrentTarget(keepNode.get());
         listener->onAcceleration(reading, &event);
-        if (event.isStopped()) break;
+        if (event.isStopped())
+            break;
     }
 }
 

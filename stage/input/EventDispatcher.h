@@ -24,7 +24,7 @@ class TouchListener;
 /// added or removed while an event is handed out take effect from the next event; a removed listener
 /// is not called again. Listeners and their nodes are retained while they are called.
 class EventDispatcher : public Ref {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher() override;
 
@@ -55,7 +55,7 @@ public:
     bool isTouchActive() const { return touchActive_; }
     std::size_t getListenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     void add(EventListener* listener, Node* node, int fixedPriority);
     std::vector<RefPtr<EventListener>> ordered() const;
     bool isActive(const EventListener* listener) const;

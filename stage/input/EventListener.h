@@ -11,7 +11,7 @@ class Node;
 /// and not paused) or with a fixed priority (negative: before all nodes, positive: after them; lower
 /// first). The dispatcher retains registered listeners.
 class EventListener : public Ref {
-public:
+  public:
     /// A disabled listener hears nothing but stays registered.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -29,10 +29,10 @@ public:
     }
     unsigned long long getRegistrationOrder() const { return order_; }
 
-protected:
+  protected:
     EventListener() = default;
 
-private:
+  private:
     bool enabled_ = true;
     bool registered_ = false;
     Node* node_ = nullptr;

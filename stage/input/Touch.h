@@ -7,7 +7,7 @@ namespace stage {
 /// The one finger on the screen, in design units. The event dispatcher owns it and updates it as the
 /// touch moves; handlers must not keep the pointer past the call.
 class Touch {
-public:
+  public:
     int getId() const { return id_; }
     Vec2 getLocation() const { return location_; }
     Vec2 getPreviousLocation() const { return previous_; }
@@ -25,7 +25,7 @@ public:
         location_ = p;
     }
 
-private:
+  private:
     int id_ = 0;
     Vec2 location_;
     Vec2 previous_;

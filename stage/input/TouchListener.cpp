@@ -2,6 +2,8 @@
 
 namespace stage {
 
-TouchListener* TouchListener::create() { return createWithInit<TouchListener>(); }
+TouchListener* TouchListener::create() {
+    return createWithInit<TouchListener>();
+}
 
 } // namespace stage

@@ -13,7 +13,7 @@ class Touch;
 /// ended and cancelled go only to the listeners that claimed it. With swallowing on, a claim stops the
 /// touch from reaching later listeners.
 class TouchListener : public EventListener {
-public:
+  public:
     static TouchListener* create();
     bool init() { return true; }
 
@@ -25,7 +25,7 @@ public:
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     bool swallow_ = false;
 };
 

@@ -7,7 +7,7 @@ namespace stage {
 /// A full-screen container node: content size the design size, positioned by its lower-left corner.
 /// Game scenes are built as one layer holding everything they show.
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
 };

@@ -19,9 +19,12 @@ namespace {
 unsigned long long gNextArrival = 1;
 
 std::string describe(const Node* n) {
-    if (!n) return "null node";
-    if (!n->getName().empty()) return "node '" + n->getName() + "'";
-    if (n->getTag() != Node::INVALID_TAG) return "node tag " + std::to_string(n->getTag());
+    if (!n)
+        return "null node";
+    if (!n->getName().empty())
+        return "node '" + n->getName() + "'";
+    if (n->getTag() != Node::INVALID_TAG)
+        return "node tag " + std::to_string(n->getTag());
     return "unnamed node";
 }
 
@@ -36,26 +39,37 @@ Node::Node() {
 }
 
 Node::~Node() {
-    for (auto& child : children_) child->parent_ = nullptr;
-    if (hasListeners_ && eventDispatcher_) eventDispatcher_->removeEventListenersForTarget(this);
-    if (scheduler_) scheduler_->unscheduleAllForTarget(this);
+    for (auto& child : children_)
+        child->parent_ = nullptr;
+    if (hasListeners_ && eventDispatcher_)
+        eventDispatcher_->removeEventListenersForTarget(this);
+    if (scheduler_)
+        scheduler_->unscheduleAllForTarget(this);
 }
 
-Node* Node::create() { return createWithInit<Node>(); }
+Node* Node::create() {
+    return createWithInit<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- tree ---------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (child) child->tag_ = tag;
+    if (child)
+        child->tag_ = tag;
     addChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (child) child->name_ = name;
+    if (child)
+        child->name_ = name;
     addChild(child, localZOrder);
 }
 
@@ -84,7 +98,8 @@ void Node::addChild(Node* child, int localZOrder) {
     if (running_) {
         RefPtr<Node> keep(child);
         child->enterTree();
-        if (child->parent_ == this) child->enterTransitionDidFinishTree();
+        if (child->parent_ == this)
+            child->enterTransitionDidFinishTree();
     }
 }
 
@@ -97,7 +112,8 @@ void Node::insertChild(Node* child) {
 
 std::size_t Node::indexOfChild(const Node* child) const {
     for (std::size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == child) return i;
+        if (children_[i].get() == child)
+            return i;
     return children_.size();
 }
 
@@ -107,19 +123,23 @@ void Node::detachChild(std::size_t index, bool cleanup) {
         child->exitTransitionDidStartTree();
         child->exitTree();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     // The exit hooks may have changed the list; find the child again.
     std::size_t at = indexOfChild(child.get());
-    if (at < children_.size()) children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < children_.size())
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
     child->parent_ = nullptr;
     child->updateDisplayedOpacity(255);
     child->updateDisplayedColor(Color3B::WHITE);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
+    if (!child)
+        return;
     std::size_t at = indexOfChild(child);
-    if (at == children_.size()) return;
+    if (at == children_.size())
+        return;
     detachChild(at, cleanup);
 }
 
@@ -143,16 +163,19 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     RefPtr<Node> keepSelf(this);
     std::vector<RefPtr<Node>> leaving = children_;
     for (auto& child : leaving) {
-        if (child->parent_ != this) continue;
+        if (child->parent_ != this)
+            continue;
         if (child->running_) {
             child->exitTransitionDidStartTree();
             child->exitTree();
         }
-        if (cleanup) child->cleanup();
+        if (cleanup)
+            child->cleanup();
     }
     std::unordered_set<Node*> gone;
     for (auto& child : leaving) {
-        if (child->parent_ == this) gone.insert(child.get());
+        if (child->parent_ == this)
+            gone.insert(child.get());
     }
     std::erase_if(children_, [&](const RefPtr<Node>& n) { return gone.count(n.get()) != 0; });
     for (Node* child : gone) {
@@ -163,7 +186,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
@@ -189,26 +213,30 @@ void Node::setLocalZOrder(int z) {
 
 Node* Node::getChildByTag(int tag) const {
     for (const auto& child : children_)
-        if (child->tag_ == tag) return child.get();
+        if (child->tag_ == tag)
+            return child.get();
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
     for (const auto& child : children_)
-        if (child->name_ == name) return child.get();
+        if (child->name_ == name)
+            return child.get();
     return nullptr;
 }
 
 // --- geometry -----------------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& p) {
-    if (p == position_) return;
+    if (p == position_)
+        return;
     position_ = p;
     setTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (anchor == anchorPoint_) return;
+    if (anchor == anchorPoint_)
+        return;
     anchorPoint_ = anchor;
     setTransformDirty();
 }
@@ -219,7 +247,8 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 }
 
 void Node::setContentSize(const Size& size) {
-    if (size == contentSize_) return;
+    if (size == contentSize_)
+        return;
     contentSize_ = size;
     setTransformDirty();
 }
@@ -248,7 +277,8 @@ void Node::setFlippedX(bool flipped) {
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (transformDirty_) {
         float sx = scaleX_;
-        if (rotationY_ != 0) sx *= std::cos(rotationY_ * kDegToRad);
+        if (rotationY_ != 0)
+            sx *= std::cos(rotationY_ * kDegToRad);
         float sy = scaleY_;
         float r = -rotation_ * kDegToRad;
         float co = rotation_ == 0 ? 1.0f : std::cos(r);
@@ -256,7 +286,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         Vec2 ap = getAnchorPointInPoints();
         Vec2 pos = ignoreAnchor_ ? position_ + ap : position_;
         float a = co * sx, b = si * sx, c = -si * sy, d = co * sy;
-        transform_ = AffineTransform(a, b, c, d, pos.x - (a * ap.x + c * ap.y), pos.y - (b * ap.x + d * ap.y));
+        transform_ =
+            AffineTransform(a, b, c, d, pos.x - (a * ap.x + c * ap.y), pos.y - (b * ap.x + d * ap.y));
         transformDirty_ = false;
     }
     return transform_;
@@ -264,7 +295,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
@@ -272,9 +304,13 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -303,7 +339,8 @@ void Node::setColor(const Color3B& color) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
     uint8_t passed = cascadeOpacity_ ? displayedOpacity_ : 255;
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedOpacity(passed);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->updateDisplayedOpacity(passed);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
@@ -311,61 +348,72 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                               static_cast<uint8_t>(color_.g * parentColor.g / 255),
                               static_cast<uint8_t>(color_.b * parentColor.b / 255));
     Color3B passed = cascadeColor_ ? displayedColor_ : Color3B::WHITE;
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedColor(passed);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->updateDisplayedColor(passed);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     cascadeOpacity_ = enabled;
     uint8_t passed = cascadeOpacity_ ? displayedOpacity_ : 255;
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedOpacity(passed);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->updateDisplayedOpacity(passed);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     cascadeColor_ = enabled;
     Color3B passed = cascadeColor_ ? displayedColor_ : Color3B::WHITE;
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedColor(passed);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->updateDisplayedColor(passed);
 }
 
 // --- lifecycle ----------------------------------------------------------------------------------
 
 void Node::enterTree() {
-    if (running_) return;
+    if (running_)
+        return;
     RefPtr<Node> keep(this);
     running_ = true;
     resume();
     onEnter();
     std::vector<RefPtr<Node>> kids = children_;
     for (auto& child : kids) {
-        if (child->parent_ == this && running_) child->enterTree();
+        if (child->parent_ == this && running_)
+            child->enterTree();
     }
 }
 
 void Node::enterTransitionDidFinishTree() {
-    if (!running_) return;
+    if (!running_)
+        return;
     RefPtr<Node> keep(this);
     onEnterTransitionDidFinish();
     std::vector<RefPtr<Node>> kids = children_;
     for (auto& child : kids) {
-        if (child->parent_ == this) child->enterTransitionDidFinishTree();
+        if (child->parent_ == this)
+            child->enterTransitionDidFinishTree();
     }
 }
 
 void Node::exitTransitionDidStartTree() {
-    if (!running_) return;
+    if (!running_)
+        return;
     RefPtr<Node> keep(this);
     std::vector<RefPtr<Node>> kids = children_;
     for (auto& child : kids) {
-        if (child->parent_ == this) child->exitTransitionDidStartTree();
+        if (child->parent_ == this)
+            child->exitTransitionDidStartTree();
     }
     onExitTransitionDidStart();
 }
 
 void Node::exitTree() {
-    if (!running_) return;
+    if (!running_)
+        return;
     RefPtr<Node> keep(this);
     std::vector<RefPtr<Node>> kids = children_;
     for (auto& child : kids) {
-        if (child->parent_ == this) child->exitTree();
+        if (child->parent_ == this)
+            child->exitTree();
     }
     onExit();
     pause();
@@ -377,13 +425,15 @@ void Node::cleanup() {
     actionManager_->removeAllActionsFromTarget(this);
     scheduler_->unscheduleAllForTarget(this);
     std::vector<RefPtr<Node>> kids = children_;
-    for (auto& child : kids) child->cleanup();
+    for (auto& child : kids)
+        child->cleanup();
 }
 
 // --- drawing ------------------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     // A draw call may remove this node; keep it alive until its subtree is done.
     RefPtr<Node> keep(this);
     bool dirty = parentDirty || worldDirty_;
@@ -394,11 +444,13 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool 
     std::size_t i = 0;
     for (; i < children_.size(); ++i) {
         Node* child = children_[i].get();
-        if (child->localZOrder_ >= 0) break;
+        if (child->localZOrder_ >= 0)
+            break;
         child->visit(renderer, worldTransform_, dirty);
     }
     draw(renderer, worldTransform_);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, worldTransform_, dirty);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, worldTransform_, dirty);
 }
 
 // --- actions ------------------------------------------------------------------------------------
@@ -416,17 +468,26 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
-
-void Node::stopAction(Action* action) {
-    if (action) actionManager_->removeAction(action);
+void Node::stopAllActions() {
+    actionManager_->removeAllActionsFromTarget(this);
 }
 
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
+void Node::stopAction(Action* action) {
+    if (action)
+        actionManager_->removeAction(action);
+}
 
-void Node::stopAllActionsByTag(int tag) { actionManager_->removeAllActionsByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager_->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    actionManager_->removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return actionManager_->getActionByTag(tag, this);
+}
 
 std::size_t Node::getNumberOfRunningActions() const {
     return actionManager_->getNumberOfRunningActionsInTarget(this);
@@ -438,7 +499,9 @@ void Node::scheduleUpdate() {
     scheduler_->scheduleUpdate([this](float dt) { update(dt); }, this, 0, !running_ || paused_);
 }
 
-void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler_->unscheduleUpdate(this);
+}
 
 void Node::scheduleCallback(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                             const std::string& key) {
@@ -449,11 +512,17 @@ void Node::scheduleCallback(std::function<void(float)> fn, float interval, unsig
     scheduler_->schedule(std::move(fn), this, interval, repeat, delay, !running_ || paused_, key);
 }
 
-void Node::unscheduleCallback(const std::string& key) { scheduler_->unschedule(key, this); }
+void Node::unscheduleCallback(const std::string& key) {
+    scheduler_->unschedule(key, this);
+}
 
-bool Node::isCallbackScheduled(const std::string& key) const { return scheduler_->isScheduled(key, this); }
+bool Node::isCallbackScheduled(const std::string& key) const {
+    return scheduler_->isScheduled(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler_->unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     paused_ = true;

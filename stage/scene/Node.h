@@ -52,7 +52,7 @@ class Touch;
 /// action call-back, touch handler, scheduled function, or a loop over `getChildren()`: the walkers
 /// and dispatchers hold references while they call out, so nothing is freed while it is in use.
 class Node : public Ref {
-public:
+  public:
     static constexpr int INVALID_TAG = -1;
 
     Node();
@@ -90,10 +90,10 @@ public:
     std::vector<RefPtr<Node>> getChildren() const { return children_; }
     std::size_t getChildrenCount() const { return children_.size(); }
     /// The child at `index` in z order, or null past the end. Cheaper than a snapshot.
-    Node* getChildAt(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    Node* getChildAt(std::size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     Node* getParent() const { return parent_; }
-    /// Kept for code written against engines that sort lazily: children are always in order here.
-    void sortAllChildren() {}
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
@@ -237,7 +237,9 @@ public:
         scheduleCallback(bindMember(fn), 0, 0, delay, memberKey(fn));
     }
     template <class T> void unschedule(void (T::*fn)(float)) { unscheduleCallback(memberKey(fn)); }
-    template <class T> bool isScheduled(void (T::*fn)(float)) const { return isCallbackScheduled(memberKey(fn)); }
+    template <class T> bool isScheduled(void (T::*fn)(float)) const {
+        return isCallbackScheduled(memberKey(fn));
+    }
 
     /// The same for a function under a name of the caller's choice.
     void schedule(std::function<void(float)> fn, float interval, const std::string& key) {
@@ -278,7 +280,7 @@ public:
     /// Marks that this node has touch listeners so that its destruction removes them.
     void setHasEventListeners() { hasListeners_ = true; }
 
-protected:
+  protected:
     /// Marks the cached transform stale.
     void setTransformDirty() {
         transformDirty_ = true;
@@ -286,7 +288,7 @@ protected:
     }
     std::vector<RefPtr<Node>> children_;
 
-private:
+  private:
     template <class T> std::function<void(float)> bindMember(void (T::*fn)(float)) {
         static_assert(std::is_base_of_v<Node, T>, "schedule() takes a member function of a node class");
         T* self = static_cast<T*>(this);

@@ -4,10 +4,13 @@
 
 namespace stage {
 
-Scene* Scene::create() { return createWithInit<Scene>(); }
+Scene* Scene::create() {
+    return createWithInit<Scene>();
+}
 
 bool Scene::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     setContentSize(Director::getInstance()->getWinSize());

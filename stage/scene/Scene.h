@@ -8,7 +8,7 @@ namespace stage {
 /// places the lower-left corner, so (0, 0) lines it up with the design area. It carries a name
 /// (`setName`) that the director reports on scene changes.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
 };

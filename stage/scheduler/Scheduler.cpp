@@ -36,12 +36,16 @@ Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() = default;
 
-void Scheduler::setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+void Scheduler::setTimeScale(float scale) {
+    timeScale_ = scale < 0 ? 0 : scale;
+}
 
-Scheduler::TargetState& Scheduler::stateFor(Ref* target) { return targets_[target]; }
+Scheduler::TargetState& Scheduler::stateFor(Ref* target) {
+    return targets_[target];
+}
 
-void Scheduler::schedule(std::function<void(float)> fn, Ref* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(std::function<void(float)> fn, Ref* target, float interval, unsigned repeat,
+                         float delay, bool paused, const std::string& key) {
     if (!target || !fn) {
         coreLog("schedule: null target or empty function for key ignored");
         return;
@@ -79,7 +83,8 @@ void Scheduler::scheduleUpdate(std::function<void(float)> fn, Ref* target, int p
     TargetState& state = stateFor(target);
     state.paused = paused;
     for (Entry* e : state.entries) {
-        if (e->isUpdate) return;
+        if (e->isUpdate)
+            return;
     }
     auto e = std::make_shared<Entry>();
     e->fn = std::move(fn);
@@ -95,12 +100,14 @@ void Scheduler::scheduleUpdate(std::function<void(float)> fn, Ref* target, int p
 }
 
 void Scheduler::removeEntry(Entry& e) {
-    if (e.dead) return;
+    if (e.dead)
+        return;
     e.dead = true;
     auto it = targets_.find(e.target);
     if (it != targets_.end()) {
         std::erase(it->second.entries, &e);
-        if (it->second.entries.empty()) targets_.erase(it);
+        if (it->second.entries.empty())
+            targets_.erase(it);
     }
     e.state = nullptr;
     needsCompact_ = true;
@@ -108,58 +115,72 @@ void Scheduler::removeEntry(Entry& e) {
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end()) return;
+    if (it == targets_.end())
+        return;
     for (Entry* e : it->second.entries) {
         if (!e->isUpdate && e->key == key) {
             removeEntry(*e);
             break;
         }
     }
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end()) return;
+    if (it == targets_.end())
+        return;
     for (Entry* e : it->second.entries) {
         if (e->isUpdate) {
             removeEntry(*e);
             break;
         }
     }
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end()) return;
+    if (it == targets_.end())
+        return;
     std::vector<Entry*> entries = it->second.entries;
-    for (Entry* e : entries) removeEntry(*e);
-    if (!updating_) compact();
+    for (Entry* e : entries)
+        removeEntry(*e);
+    if (!updating_)
+        compact();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& e : updates_) removeEntry(*e);
-    for (auto& e : timers_) removeEntry(*e);
-    if (!updating_) compact();
+    for (auto& e : updates_)
+        removeEntry(*e);
+    for (auto& e : timers_)
+        removeEntry(*e);
+    if (!updating_)
+        compact();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
     auto it = targets_.find(target);
-    if (it == targets_.end()) return false;
+    if (it == targets_.end())
+        return false;
     for (const Entry* e : it->second.entries)
-        if (!e->isUpdate && e->key == key) return true;
+        if (!e->isUpdate && e->key == key)
+            return true;
     return false;
 }
 
 void Scheduler::pauseTarget(Ref* target) {
     auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = true;
+    if (it != targets_.end())
+        it->second.paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
     auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = false;
+    if (it != targets_.end())
+        it->second.paused = false;
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
@@ -168,7 +189,8 @@ bool Scheduler::isTargetPaused(const Ref* target) const {
 }
 
 void Scheduler::compact() {
-    if (!needsCompact_) return;
+    if (!needsCompact_)
+        return;
     std::erase_if(updates_, [](const std::shared_ptr<Entry>& e) { return e->dead; });
     std::erase_if(timers_, [](const std::shared_ptr<Entry>& e) { return e->dead; });
     needsCompact_ = false;
@@ -194,14 +216,16 @@ void Scheduler::update(float dt) {
 
     for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
         std::shared_ptr<Entry> e = updates_[i];
-        if (!runnable(*e)) continue;
+        if (!runnable(*e))
+            continue;
         RefPtr<Ref> keep(e->target);
         e->fn(scaled);
     }
 
     for (std::size_t i = 0, n = timers_.size(); i < n; ++i) {
         std::shared_ptr<Entry> e = timers_[i];
-        if (!runnable(*e)) continue;
+        if (!runnable(*e))
+            continue;
         RefPtr<Ref> keep(e->target);
         auto fireOnce = [&](float elapsed) {
             auto [last, fn] = fire(e, elapsed);
@@ -212,7 +236,8 @@ void Scheduler::update(float dt) {
         };
         if (e->useDelay) {
             e->accum += scaled;
-            if (e->accum + kEpsilon < e->delay) continue;
+            if (e->accum + kEpsilon < e->delay)
+                continue;
             e->accum -= e->delay;
             e->useDelay = false;
             fireOnce(e->delay);
@@ -223,8 +248,8 @@ void Scheduler::update(float dt) {
             e->accum += scaled;
         }
         if (e->interval > 0) {
-            for (int guard = 0; guard < kMaxFiresPerStep && runnable(*e) && e->accum + kEpsilon >= e->interval;
-                 ++guard) {
+            for (int guard = 0;
+                 guard < kMaxFiresPerStep && runnable(*e) && e->accum + kEpsilon >= e->interval; ++guard) {
                 e->accum -= e->interval;
                 fireOnce(e->interval);
             }
@@ -233,8 +258,10 @@ void Scheduler::update(float dt) {
 
     --updating_;
     if (!updating_) {
-        for (auto& e : updates_) e->fresh = false;
-        for (auto& e : timers_) e->fresh = false;
+        for (auto& e : updates_)
+            e->fresh = false;
+        for (auto& e : timers_)
+            e->fresh = false;
         compact();
     }
 }

@@ -23,7 +23,7 @@ namespace stage {
 /// start with the next one. A target is retained while one of its functions runs. A target that is not
 /// a node must unschedule itself before it is destroyed (nodes do it in `cleanup` and on destruction).
 class Scheduler : public Ref {
-public:
+  public:
     static constexpr int kPrioritySystem = INT_MIN;
     static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
 
@@ -56,7 +56,7 @@ public:
     /// One frame: `dt` is the unscaled step.
     void update(float dt);
 
-private:
+  private:
     struct Entry;
     struct TargetState {
         bool paused = false;
