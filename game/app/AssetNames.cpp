@@ -1,5 +1,7 @@
 #include "game/app/AssetNames.h"
 
+#include "game/actors/HeroAssets.h"
+#include "game/actors/PlatformerAssets.h"
 #include "game/app/LoadingAssets.h"
 
 #include <set>
@@ -10,6 +12,8 @@ namespace {
 // Each module's table, in the order the game meets them. New modules add their table here.
 const std::span<const AssetName> kTables[] = {
     loadingAssets::names,
+    heroAssets::names,
+    platformerAssets::names,
 };
 
 } // namespace
