@@ -23,9 +23,9 @@ void populate(Scene* scene, int nodes, int& calls) {
         n->runAction(Sequence::create(DelayTime::create(offset), MoveBy::create(2, Vec2(40, 0)),
                                       JumpBy::create(1.5f, Vec2(0, 20), 30, 2), FadeTo::create(1, 120),
                                       CallFunc::create([&calls] { ++calls; })));
-        n->runAction(RepeatForever::create(Sequence::create(EaseIn::create(ScaleBy::create(0.5f, 1.1f), 2),
-                                                            EaseOut::create(ScaleBy::create(0.5f, 1 / 1.1f), 2),
-                                                            RotateBy::create(0.25f, 15))));
+        n->runAction(RepeatForever::create(Sequence::create(
+            EaseIn::create(ScaleBy::create(0.5f, 1.1f), 2),
+            EaseOut::create(ScaleBy::create(0.5f, 1 / 1.1f), 2), RotateBy::create(0.25f, 15))));
     }
 }
 
@@ -40,14 +40,14 @@ void BM_ActionsPerFrame(benchmark::State& state) {
         d->runWithScene(scene);
         populate(scene, nodes, calls);
         state.ResumeTiming();
-        for (int f = 0; f < kFrames; ++f) d->mainLoop(1.0f / 60);
+        for (int f = 0; f < kFrames; ++f)
+            d->mainLoop(1.0f / 60);
         state.PauseTiming();
         Director::resetForTests();
         state.ResumeTiming();
     }
-    state.counters["frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(calls);
 }
 

@@ -20,7 +20,8 @@ class TouchListener;
 ///
 /// Order: fixed priorities below 0 (lowest first), then node listeners from the top-most drawn node
 /// down (draw order of the tree the nodes are in; for one node, in the order added), then fixed
-/// priorities above 0. Listeners of nodes that are not running or are paused hear nothing. Listeners
+/// priorities above 0. Listeners of nodes that are not running or are paused hear nothing; visibility
+/// is not looked at (a handler of a hidden node decides for itself). Listeners
 /// added or removed while an event is handed out take effect from the next event; a removed listener
 /// is not called again. Listeners and their nodes are retained while they are called.
 class EventDispatcher : public Ref {

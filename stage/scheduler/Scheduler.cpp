@@ -201,17 +201,13 @@ void Scheduler::update(float dt) {
     ++updating_;
 
     auto runnable = [](const Entry& e) { return !e.dead && !e.fresh && !e.state->paused; };
-    auto fire = [](const std::shared_ptr<Entry>& e, float elapsed) {
-        ++e->fired;
-        // Marked before the call, so the function may schedule itself again under the same key.
-        bool last = e->repeat != kRepeatForever && e->fired > e->repeat;
-        RefPtr<Ref> keep(e->target);
-        if (last) {
-            std::function<void(float)> fn = e->fn;
-            return std::make_pair(true, fn);
-        }
-        e->fn(elapsed);
-        return std::make_pair(false, std::function<void(float)>());
+    // The entry is held by a local shared pointer while it fires, so it may be removed meanwhile.
+    auto fire = [this](Entry& e, float elapsed) {
+        ++e.fired;
+        // Removed before the call, so the function may schedule itself again under the same key.
+        if (e.repeat != kRepeatForever && e.fired > e.repeat)
+            removeEntry(e);
+        e.fn(elapsed);
     };
 
     for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
@@ -227,22 +223,15 @@ void Scheduler::update(float dt) {
         if (!runnable(*e))
             continue;
         RefPtr<Ref> keep(e->target);
-        auto fireOnce = [&](float elapsed) {
-            auto [last, fn] = fire(e, elapsed);
-            if (last) {
-                removeEntry(*e);
-                fn(elapsed);
-            }
-        };
         if (e->useDelay) {
             e->accum += scaled;
             if (e->accum + kEpsilon < e->delay)
                 continue;
             e->accum -= e->delay;
             e->useDelay = false;
-            fireOnce(e->delay);
+            fire(*e, e->delay);
         } else if (e->interval <= 0) {
-            fireOnce(scaled);
+            fire(*e, scaled);
             continue;
         } else {
             e->accum += scaled;
@@ -251,7 +240,7 @@ void Scheduler::update(float dt) {
             for (int guard = 0;
                  guard < kMaxFiresPerStep && runnable(*e) && e->accum + kEpsilon >= e->interval; ++guard) {
                 e->accum -= e->interval;
-                fireOnce(e->interval);
+                fire(*e, e->interval);
             }
         }
     }
