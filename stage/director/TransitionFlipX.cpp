@@ -1,5 +1,7 @@
 #include "stage/director/TransitionFlipX.h"
 
+#include "stage/render/Renderer.h"
+
 namespace stage {
 
 TransitionFlipX* TransitionFlipX::create(float duration, Scene* inScene, Orientation orientation) {
@@ -40,6 +42,21 @@ void TransitionFlipX::onFinish() {
     if (Scene* out = getOutScene()) {
         out->setVisible(true);
         out->setRotationY(0);
+    }
+}
+
+void TransitionFlipX::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) {
+    if (!isVisible()) return;
+    RefPtr<Node> keep(this);
+    AffineTransform world = parentToWorld * getNodeToParentTransform();
+    for (Scene* scene : {getOutScene(), getInScene()}) {
+        RefPtr<Scene> held = scene;
+        if (!held || !held->isVisible()) continue;
+        // the scene turns about its anchor, seen from two widths away
+        Vec2 pivot = world.apply(held->getNodeToParentTransform().apply(held->getAnchorPointInPoints()));
+        renderer.pushRotationYPerspective(held->getRotationY(), pivot.x, pivot.y, held->getContentSize().width * 2);
+        held->visit(renderer, world, true);
+        renderer.popProjection();
     }
 }
 

@@ -15,6 +15,10 @@ class TransitionFlipX : public TransitionScene {
     bool init(float duration, Scene* inScene, Orientation orientation);
     Orientation getOrientation() const { return orientation_; }
 
+    /// Draws the turning scene in perspective, so the side turning away shrinks and the
+    /// orientation shows.
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) override;
+
   protected:
     void onProgress(float p) override;
     void onFinish() override;

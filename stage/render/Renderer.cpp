@@ -3,6 +3,7 @@
 #include "stage/util/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace stage {
@@ -25,6 +26,7 @@ void Renderer::beginFrame(float left, float bottom, float width, float height, f
     inFrame_ = true;
     stats_ = {};
     levels_.clear();
+    projections_.clear();
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
@@ -117,6 +119,44 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i) indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+}
+
+void Renderer::pushProjection(const float* matrix) {
+    if (!inFrame_ || !matrix) return;
+    flush();
+    std::array<float, 16> saved;
+    std::copy(std::begin(projection_), std::end(projection_), saved.begin());
+    projections_.push_back(saved);
+    std::copy(matrix, matrix + 16, projection_);
+}
+
+void Renderer::popProjection() {
+    if (!inFrame_ || projections_.empty()) return;
+    flush();
+    std::copy(projections_.back().begin(), projections_.back().end(), projection_);
+    projections_.pop_back();
+}
+
+void Renderer::pushRotationYPerspective(float rotationYDegrees, float pivotX, float pivotY, float eyeDistance) {
+    float m[16];
+    std::copy(std::begin(projection_), std::end(projection_), m);
+    float radians = rotationYDegrees * 3.14159265358979f / 180;
+    float c = std::cos(radians);
+    // the depth of a squashed point is its offset from the pivot times tan(angle); edge-on the
+    // picture has no width left, so a bounded tangent loses nothing
+    float t = std::abs(c) < 1e-3f ? std::copysign(1e3f, std::sin(radians) * c) : std::tan(radians);
+    float k = eyeDistance > 0 ? t / eyeDistance : 0;
+    // w = 1 + k (x - pivotX); the pivot's clip position is added back times (w - 1), so the
+    // perspective divide scales about the pivot, not about the middle of the screen
+    float pivotClipX = projection_[0] * pivotX + projection_[4] * pivotY + projection_[12];
+    float pivotClipY = projection_[1] * pivotX + projection_[5] * pivotY + projection_[13];
+    m[0] += pivotClipX * k;
+    m[1] += pivotClipY * k;
+    m[3] += k;
+    m[12] -= pivotClipX * k * pivotX;
+    m[13] -= pivotClipY * k * pivotX;
+    m[15] -= k * pivotX;
+    pushProjection(m);
 }
 
 void Renderer::fillScreen(const Color3B& color, std::uint8_t opacity) {

@@ -4,6 +4,7 @@
 #include "stage/render/BlendFunc.h"
 #include "stage/render/Vertex.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -85,8 +86,17 @@ public:
     void popStencil();
     int stencilDepth() const { return static_cast<int>(levels_.size()); }
 
-    /// The world-to-clip projection of this frame as a column-major 4x4 matrix ("u_MVPMatrix").
+    /// The world-to-clip projection in use, a column-major 4x4 matrix ("u_MVPMatrix").
     const float* projection() const { return projection_; }
+    /// Draws what follows through another projection until `popProjection` (pairs must match).
+    void pushProjection(const float* matrix);
+    void popProjection();
+    /// Shows what follows in perspective as a flat picture turned `rotationYDegrees` about the
+    /// vertical line x = pivotX (world units), seen from `eyeDistance` in front of the screen: the side
+    /// turning away shrinks, the side turning near grows. Geometry must already be squashed by
+    /// cos(angle) (as a node's rotation about the vertical axis does); this adds the depth. Used by the
+    /// flip transition; pair with `popProjection`.
+    void pushRotationYPerspective(float rotationYDegrees, float pivotX, float pivotY, float eyeDistance);
 
     const RenderStats& frameStats() const { return stats_; }
     const RenderStats& lastFrameStats() const { return lastStats_; }
@@ -142,6 +152,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint16_t> indices_;
     std::vector<Level> levels_;
+    std::vector<std::array<float, 16>> projections_;
     bool warnedDepth_ = false;
     RenderStats lastStats_;
 };

@@ -133,3 +133,41 @@ TEST(Renderer, ProjectionMapsTheShownRectangleToClipSpace) {
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+// Where a world point lands on screen (normalised device coordinates) through a projection.
+std::pair<float, float> project(const float* m, float x, float y) {
+    float cx = m[0] * x + m[4] * y + m[12];
+    float cy = m[1] * x + m[5] * y + m[13];
+    float w = m[3] * x + m[7] * y + m[15];
+    return {cx / w, cy / w};
+}
+
+TEST(Renderer, TurnedPicturesShrinkOnTheFarSide) {
+    NullRenderer renderer;
+    renderer.beginFrame(0, 0, 200, 100);
+    float flat[16];
+    std::copy(renderer.projection(), renderer.projection() + 16, flat);
+    for (float angle : {40.0f, -40.0f}) {
+        renderer.pushRotationYPerspective(angle, 100, 50, 400);
+        const float* m = renderer.projection();
+        // the pivot stays where it was
+        EXPECT_NEAR(project(m, 100, 50).first, project(flat, 100, 50).first, 1e-5);
+        EXPECT_NEAR(project(m, 100, 50).second, project(flat, 100, 50).second, 1e-5);
+        // the height of the left and right edges of a squashed picture
+        float left = project(m, 60, 100).second - project(m, 60, 0).second;
+        float right = project(m, 140, 100).second - project(m, 140, 0).second;
+        if (angle > 0)
+            EXPECT_GT(left, right) << "turning positive, the right side goes away";
+        else
+            EXPECT_LT(left, right);
+        renderer.popProjection();
+        EXPECT_TRUE(std::equal(flat, flat + 16, renderer.projection()));
+    }
+    renderer.endFrame();
+}
+
+} // namespace
+} // namespace stage
