@@ -79,11 +79,11 @@ RotateTo* RotateTo::reverse() const {
 }
 
 namespace {
-// Start reduced to one turn and the difference to the shorter way round.
-void shortestTurn(float current, float end, float& start, float& diff) {
+// The start is reduced to one turn; the difference is shortened by one turn at most, so a near
+// target takes the short way and a target several turns away still spins.
+void turnTowards(float current, float end, float& start, float& diff) {
     start = std::fmod(current, 360.0f);
     diff = end - start;
-    diff = std::fmod(diff, 360.0f);
     if (diff > 180)
         diff -= 360;
     if (diff < -180)
@@ -93,8 +93,8 @@ void shortestTurn(float current, float end, float& start, float& diff) {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    shortestTurn(target->getRotation(), end_, start_, diff_);
-    shortestTurn(target->getRotationY(), endY_, startY_, diffY_);
+    turnTowards(target->getRotation(), end_, start_, diff_);
+    turnTowards(target->getRotationY(), endY_, startY_, diffY_);
 }
 
 void RotateTo::update(float t) {

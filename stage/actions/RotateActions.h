@@ -25,8 +25,10 @@ class RotateBy : public ActionInterval {
     float start_ = 0, startY_ = 0;
 };
 
-/// Turns the target to an angle along the shorter way round (at most 180 degrees). `createY` and the
-/// three-argument form work as for RotateBy. No reverse.
+/// Turns the target towards an angle: the current angle is reduced to one turn, and the difference
+/// is shortened by one turn when it is more than half a turn. A near target takes the short way (350
+/// to 10 turns +20); a target several turns away still spins (0 to 2160 turns 1800 and ends on the
+/// same heading). `createY` and the three-argument form work as for RotateBy. No reverse.
 class RotateTo : public ActionInterval {
   public:
     static RotateTo* create(float duration, float angle);

@@ -219,6 +219,15 @@ TEST_F(ActionTest, RotationAboutTheVerticalAxis) {
     node->runAction(RotateTo::createY(1, 1890));
     steps(60);
     EXPECT_TRUE(sameAngle(node->getRotationY(), 90));
+
+    // A target several turns away spins rather than standing still.
+    Node* spinner = Node::create();
+    scene->addChild(spinner);
+    spinner->runAction(RotateTo::create(4, 2160));
+    steps(120);
+    EXPECT_NEAR(spinner->getRotation(), 900, 1e-2);
+    steps(120);
+    EXPECT_TRUE(sameAngle(spinner->getRotation(), 2160));
 }
 
 TEST_F(ActionTest, BlinkTogglesAndRestoresVisibility) {
