@@ -306,6 +306,8 @@ GLRenderer::~GLRenderer() {
     if (gl.ibo) glDeleteBuffers(1, &gl.ibo);
 }
 
+void GLRenderer::finish() { glFinish(); }
+
 std::string GLRenderer::describeContext() {
     auto text = [](GLenum what) {
         const auto* s = glGetString(what);

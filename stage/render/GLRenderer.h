@@ -28,6 +28,9 @@ public:
     /// aspect ratio (the window shows the offscreen frame this way). Outside a frame only.
     void blitToScreen(unsigned texture, int textureWidth, int textureHeight, int screenWidth, int screenHeight);
 
+    /// Waits until the GPU has finished every command given so far (benchmarks time whole frames).
+    void finish();
+
     /// The context's GL_VERSION and GL_RENDERER strings, for the log.
     static std::string describeContext();
 
