@@ -18,7 +18,6 @@
 #include "stage/scene/Sprite.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -28,8 +27,8 @@ namespace {
 
 using namespace stage;
 
-constexpr int kFrames = 8;      // frames in the sheet
-constexpr int kCell = 32;       // pixels per frame
+constexpr int kFrames = 8; // frames in the sheet
+constexpr int kCell = 32;  // pixels per frame
 constexpr int kSprites = 1000;
 
 // A 256 x 32 sheet of eight frames of a pulsing disc, made in code.
@@ -52,8 +51,8 @@ std::vector<SpriteFrame*> makeSheet() {
     std::shared_ptr<Texture> sheet = Texture::createFromImage(std::move(image), "bench sheet");
     std::vector<SpriteFrame*> frames;
     for (int i = 0; i < kFrames; ++i)
-        frames.push_back(SpriteFrame::create(sheet, Rect(static_cast<float>(i * kCell), 0, kCell, kCell), false,
-                                             Vec2::ZERO, Size(kCell, kCell)));
+        frames.push_back(SpriteFrame::create(sheet, Rect(static_cast<float>(i * kCell), 0, kCell, kCell),
+                                             false, Vec2::ZERO, Size(kCell, kCell)));
     return frames;
 }
 
@@ -68,7 +67,8 @@ void addSprites(Node* parent) {
         Animation* animation = Animation::create(animationFrames, 0.1f + 0.01f * static_cast<float>(i % 5));
         s->runAction(RepeatForever::create(Animate::create(animation)));
         Vec2 drift(static_cast<float>(i % 7) - 3, static_cast<float>(i % 5) - 2);
-        s->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1, drift * 10), MoveBy::create(1, drift * -10))));
+        s->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(1, drift * 10), MoveBy::create(1, drift * -10))));
         layer->addChild(s, i % 3);
     }
     parent->addChild(layer, 100);
@@ -89,7 +89,8 @@ Stage openStage(bool gallery) {
     options.height = 1136;
     std::unique_ptr<SdlView> view = SdlView::create("render bench", options);
     Stage stage;
-    if (!view) return stage;
+    if (!view)
+        return stage;
     stage.renderer = static_cast<GLRenderer*>(view->renderer());
     director->setView(std::move(view));
     Scene* scene = gallery ? Gallery::createScene() : Scene::create();
@@ -125,8 +126,12 @@ void runFrames(benchmark::State& state, bool gallery) {
     Director::resetForTests();
 }
 
-void BM_GalleryAndSprites(benchmark::State& state) { runFrames(state, true); }
-void BM_SpritesOfOneSheet(benchmark::State& state) { runFrames(state, false); }
+void BM_GalleryAndSprites(benchmark::State& state) {
+    runFrames(state, true);
+}
+void BM_SpritesOfOneSheet(benchmark::State& state) {
+    runFrames(state, false);
+}
 
 BENCHMARK(BM_GalleryAndSprites)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_SpritesOfOneSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

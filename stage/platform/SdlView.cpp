@@ -5,9 +5,8 @@
 #include "stage/render/GLRenderer.h"
 #include "stage/util/Log.h"
 
-#include <SDL2/SDL.h>
 #include <GLES2/gl2.h>
-
+#include <SDL2/SDL.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,18 +25,22 @@ bool offscreenDriverAsked() {
 } // namespace
 
 void installSdlPlatform(const SdlPlatformOptions& options) {
-    View::setFactory([options](const std::string& title) -> std::unique_ptr<View> { return SdlView::create(title, options); });
+    View::setFactory([options](const std::string& title) -> std::unique_ptr<View> {
+        return SdlView::create(title, options);
+    });
 }
 
 std::unique_ptr<SdlView> SdlView::create(const std::string& title, const SdlPlatformOptions& options) {
     std::unique_ptr<SdlView> view(new SdlView());
-    if (!view->open(title, options)) return nullptr;
+    if (!view->open(title, options))
+        return nullptr;
     return view;
 }
 
 bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) {
     offscreen_ = options.offscreen || offscreenDriverAsked();
-    if (offscreen_ && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (offscreen_ && !SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log("view: cannot start SDL video: %s", SDL_GetError());
@@ -65,7 +68,8 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
         flags |= SDL_WINDOW_HIDDEN;
     else
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         log("view: cannot open a window: %s", SDL_GetError());
         return false;
@@ -76,11 +80,14 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (!offscreen_) SDL_GL_SetSwapInterval(1);
+    if (!offscreen_)
+        SDL_GL_SetSwapInterval(1);
 
     int frameW = width, frameH = height;
-    if (!offscreen_) SDL_GL_GetDrawableSize(window_, &frameW, &frameH);
-    if (!makeFrameBuffer(frameW, frameH)) return false;
+    if (!offscreen_)
+        SDL_GL_GetDrawableSize(window_, &frameW, &frameH);
+    if (!makeFrameBuffer(frameW, frameH))
+        return false;
     renderer_ = std::make_unique<GLRenderer>();
     if (!renderer_->ok()) {
         log("view: the renderer's programs do not build on %s", GLRenderer::describeContext().c_str());
@@ -91,7 +98,8 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
         log("view: only %d stencil bits; nested clipping is limited", frame_->stencilBits());
     log("view: %s %dx%d, %s", offscreen_ ? "offscreen" : "window", frameW, frameH,
         GLRenderer::describeContext().c_str());
-    if (!offscreen_) openSensor();
+    if (!offscreen_)
+        openSensor();
     return true;
 }
 
@@ -102,37 +110,52 @@ bool SdlView::makeFrameBuffer(int width, int height) {
         return false;
     }
     frame_ = std::move(frame);
-    if (renderer_) renderer_->setTarget(frame_->framebufferName(), frame_->width(), frame_->height());
+    if (renderer_)
+        renderer_->setTarget(frame_->framebufferName(), frame_->width(), frame_->height());
     return true;
 }
 
 void SdlView::openSensor() {
-    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+        return;
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
             sensor_ = SDL_SensorOpen(i);
-            if (sensor_) return;
+            if (sensor_)
+                return;
         }
     }
 }
 
 SdlView::~SdlView() {
-    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+    if (window_ && context_)
+        SDL_GL_MakeCurrent(window_, context_);
     renderer_.reset();
     frame_.reset();
-    if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (sensor_)
+        SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (ownsVideo_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-float SdlView::frameWidth() const { return frame_ ? static_cast<float>(frame_->width()) : 0; }
-float SdlView::frameHeight() const { return frame_ ? static_cast<float>(frame_->height()) : 0; }
+float SdlView::frameWidth() const {
+    return frame_ ? static_cast<float>(frame_->width()) : 0;
+}
+float SdlView::frameHeight() const {
+    return frame_ ? static_cast<float>(frame_->height()) : 0;
+}
 
-Renderer* SdlView::renderer() { return renderer_.get(); }
+Renderer* SdlView::renderer() {
+    return renderer_.get();
+}
 
 void SdlView::present() {
-    if (offscreen_ || !renderer_ || !frame_) return;
+    if (offscreen_ || !renderer_ || !frame_)
+        return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -141,7 +164,8 @@ void SdlView::present() {
 }
 
 std::vector<unsigned char> SdlView::readPixels() {
-    if (!frame_) return {};
+    if (!frame_)
+        return {};
     return frame_->readPixels().rgba;
 }
 
@@ -152,13 +176,15 @@ bool SdlView::saveScreenshot(const std::string& path) {
     }
     Image image = frame_->readPixels();
     // The window shows the frame as opaque: premultiplied colour over black is the colour itself.
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
     image.premultiplied = false;
     return image.savePng(path);
 }
 
 void SdlView::toggleFullscreen() {
-    if (offscreen_ || !window_) return;
+    if (offscreen_ || !window_)
+        return;
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -179,11 +205,13 @@ void SdlView::pollEvents(std::vector<ViewEvent>& out) {
         fy = static_cast<float>(y) * frameHeight() / static_cast<float>(wh > 0 ? wh : 1);
     };
     auto goBackground = [&] {
-        if (!background_) push(ViewEvent::Type::Background);
+        if (!background_)
+            push(ViewEvent::Type::Background);
         background_ = true;
     };
     auto goForeground = [&] {
-        if (background_) push(ViewEvent::Type::Foreground);
+        if (background_)
+            push(ViewEvent::Type::Foreground);
         background_ = false;
     };
 
@@ -205,18 +233,22 @@ void SdlView::pollEvents(std::vector<ViewEvent>& out) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
-                if (!offscreen_) goBackground();
+                if (!offscreen_)
+                    goBackground();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
-                if (!offscreen_) goForeground();
+                if (!offscreen_)
+                    goForeground();
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                if (offscreen_) break;
+                if (offscreen_)
+                    break;
                 int w = 0, h = 0;
                 SDL_GL_GetDrawableSize(window_, &w, &h);
-                if (w > 0 && h > 0 && (w != frame_->width() || h != frame_->height()) && makeFrameBuffer(w, h))
+                if (w > 0 && h > 0 && (w != frame_->width() || h != frame_->height()) &&
+                    makeFrameBuffer(w, h))
                     push(ViewEvent::Type::Resized, static_cast<float>(w), static_cast<float>(h));
                 break;
             }
@@ -225,51 +257,70 @@ void SdlView::pollEvents(std::vector<ViewEvent>& out) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat) break;
-            if (event.key.keysym.sym == SDLK_ESCAPE) push(ViewEvent::Type::Quit);
-            if (event.key.keysym.sym == SDLK_F11) toggleFullscreen();
-            if (event.key.keysym.sym == SDLK_LEFT) leftHeld_ = true;
-            if (event.key.keysym.sym == SDLK_RIGHT) rightHeld_ = true;
+            if (event.key.repeat)
+                break;
+            if (event.key.keysym.sym == SDLK_ESCAPE)
+                push(ViewEvent::Type::Quit);
+            if (event.key.keysym.sym == SDLK_F11)
+                toggleFullscreen();
+            if (event.key.keysym.sym == SDLK_LEFT)
+                leftHeld_ = true;
+            if (event.key.keysym.sym == SDLK_RIGHT)
+                rightHeld_ = true;
             break;
         case SDL_KEYUP:
-            if (event.key.keysym.sym == SDLK_LEFT) leftHeld_ = false;
-            if (event.key.keysym.sym == SDLK_RIGHT) rightHeld_ = false;
+            if (event.key.keysym.sym == SDLK_LEFT)
+                leftHeld_ = false;
+            if (event.key.keysym.sym == SDLK_RIGHT)
+                rightHeld_ = false;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            if (mouseDown_ || finger_ >= 0) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            if (mouseDown_ || finger_ >= 0)
+                break;
             mouseDown_ = true;
             toFrame(event.button.x, event.button.y, x, y);
             push(ViewEvent::Type::TouchBegan, x, y);
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
+                break;
             toFrame(event.motion.x, event.motion.y, x, y);
             push(ViewEvent::Type::TouchMoved, x, y);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            if (!mouseDown_) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            if (!mouseDown_)
+                break;
             mouseDown_ = false;
             toFrame(event.button.x, event.button.y, x, y);
             push(ViewEvent::Type::TouchEnded, x, y);
             break;
         case SDL_FINGERDOWN:
-            if (finger_ >= 0 || mouseDown_) break; // one finger at a time
+            if (finger_ >= 0 || mouseDown_)
+                break; // one finger at a time
             finger_ = static_cast<long long>(event.tfinger.fingerId);
-            push(ViewEvent::Type::TouchBegan, event.tfinger.x * frameWidth(), event.tfinger.y * frameHeight());
+            push(ViewEvent::Type::TouchBegan, event.tfinger.x * frameWidth(),
+                 event.tfinger.y * frameHeight());
             break;
         case SDL_FINGERMOTION:
-            if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
-            push(ViewEvent::Type::TouchMoved, event.tfinger.x * frameWidth(), event.tfinger.y * frameHeight());
+            if (static_cast<long long>(event.tfinger.fingerId) != finger_)
+                break;
+            push(ViewEvent::Type::TouchMoved, event.tfinger.x * frameWidth(),
+                 event.tfinger.y * frameHeight());
             break;
         case SDL_FINGERUP:
-            if (static_cast<long long>(event.tfinger.fingerId) != finger_) break;
+            if (static_cast<long long>(event.tfinger.fingerId) != finger_)
+                break;
             finger_ = -1;
-            push(ViewEvent::Type::TouchEnded, event.tfinger.x * frameWidth(), event.tfinger.y * frameHeight());
+            push(ViewEvent::Type::TouchEnded, event.tfinger.x * frameWidth(),
+                 event.tfinger.y * frameHeight());
             break;
         case SDL_SENSORUPDATE: {
-            if (!sensor_ || event.sensor.which != SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_))) break;
+            if (!sensor_ || event.sensor.which != SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_)))
+                break;
             ViewEvent e;
             e.type = ViewEvent::Type::Acceleration;
             e.ax = event.sensor.data[0] / kStandardGravity;

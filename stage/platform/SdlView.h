@@ -28,7 +28,7 @@ class GLRenderer;
 /// Owns the SDL window, the GL context, the framebuffer and the renderer; the one who holds the view
 /// (the director) must destroy it before SDL is shut down.
 class SdlView : public View {
-public:
+  public:
     /// A view with `title`, or null (and one log line saying why) when SDL video or GL fail.
     static std::unique_ptr<SdlView> create(const std::string& title, const SdlPlatformOptions& options);
     ~SdlView() override;
@@ -45,7 +45,7 @@ public:
     /// Toggles desktop fullscreen (F11 does it too). Nothing happens offscreen.
     void toggleFullscreen();
 
-private:
+  private:
     SdlView() = default;
     bool open(const std::string& title, const SdlPlatformOptions& options);
     bool makeFrameBuffer(int width, int height);

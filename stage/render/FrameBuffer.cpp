@@ -4,7 +4,6 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
-
 #include <cstring>
 
 namespace stage {
@@ -63,15 +62,20 @@ FrameBuffer::FrameBuffer(int width, int height) : width_(width), height_(height)
 }
 
 FrameBuffer::~FrameBuffer() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
-    if (stencilOnly_) glDeleteRenderbuffers(1, &stencilOnly_);
-    if (color_) glDeleteTextures(1, &color_);
+    if (fbo_)
+        glDeleteFramebuffers(1, &fbo_);
+    if (depthStencil_)
+        glDeleteRenderbuffers(1, &depthStencil_);
+    if (stencilOnly_)
+        glDeleteRenderbuffers(1, &stencilOnly_);
+    if (color_)
+        glDeleteTextures(1, &color_);
 }
 
 Image FrameBuffer::readPixels() const {
     Image image;
-    if (!ok_) return image;
+    if (!ok_)
+        return image;
     image.width = width_;
     image.height = height_;
     image.premultiplied = true;

@@ -9,7 +9,7 @@ namespace stage {
 /// tests read exactly what was drawn. Needs a current GL context for its whole life; the owner
 /// destroys it before the context.
 class FrameBuffer {
-public:
+  public:
     /// Builds a framebuffer of the given pixel size. `ok()` is false (and one line logged) when the
     /// GL driver refuses it.
     FrameBuffer(int width, int height);
@@ -28,7 +28,7 @@ public:
     /// The colours are premultiplied, as drawn.
     Image readPixels() const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     unsigned fbo_ = 0;

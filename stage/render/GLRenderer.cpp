@@ -5,7 +5,6 @@
 #include "stage/util/Log.h"
 
 #include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -70,7 +69,8 @@ GLuint compileShader(GLenum type, const std::string& source, const std::string& 
     if (!ok) {
         char info[1024] = {};
         glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader of " + name + ": " + info;
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader of " + name + ": " +
+                info;
         glDeleteShader(shader);
         return 0;
     }
@@ -82,7 +82,8 @@ GLuint buildProgram(const std::string& vertex, const std::string& fragment,
                     const std::vector<std::pair<std::string, int>>& attribs, const std::string& name,
                     std::string& error) {
     GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, name, error);
-    if (!vs) return 0;
+    if (!vs)
+        return 0;
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, name, error);
     if (!fs) {
         glDeleteShader(vs);
@@ -163,8 +164,10 @@ struct GLRenderer::Impl {
             name = handle.name;
             return true;
         }
-        if (handle.owner != owner) handle = {}; // a name from an earlier context means nothing here
-        if (handle.failedVersion == texture->version()) return false;
+        if (handle.owner != owner)
+            handle = {}; // a name from an earlier context means nothing here
+        if (handle.failedVersion == texture->version())
+            return false;
         const Image* pixels = texture->pixelsForUpload();
         bool tooLarge = pixels && (pixels->width > maxTextureSize || pixels->height > maxTextureSize);
         if (tooLarge)
@@ -175,7 +178,8 @@ struct GLRenderer::Impl {
             handle.failedVersion = texture->version();
             return false;
         }
-        if (handle.name == 0) glGenTextures(1, &handle.name);
+        if (handle.name == 0)
+            glGenTextures(1, &handle.name);
         handle.owner = owner;
         glBindTexture(GL_TEXTURE_2D, handle.name);
         boundTexture = handle.name;
@@ -197,15 +201,17 @@ struct GLRenderer::Impl {
     // The GL program for a custom shader, built on first use; null to fall back to the built-in one.
     bool programFor(ShaderProgram& program, BuiltProgram& out) {
         ShaderProgram::Handle& handle = program.handle();
-        if (handle.owner != owner) handle = {};
-        if (handle.failed) return false;
+        if (handle.owner != owner)
+            handle = {};
+        if (handle.failed)
+            return false;
         if (handle.name == 0) {
             std::vector<std::pair<std::string, int>> attribs(program.attribLocations().begin(),
                                                              program.attribLocations().end());
             std::string error;
             handle.owner = owner;
-            handle.name = buildProgram(program.vertexSource(), program.fragmentSource(), attribs, program.name(),
-                                       error);
+            handle.name = buildProgram(program.vertexSource(), program.fragmentSource(), attribs,
+                                       program.name(), error);
             if (!handle.name) {
                 log("shader %s", error.c_str());
                 handle.failed = true;
@@ -225,13 +231,17 @@ struct GLRenderer::Impl {
             glUseProgram(program.name);
             boundProgram = program.name;
         }
-        if (program.mvp >= 0) glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp);
-        if (program.sampler >= 0) glUniform1i(program.sampler, 0);
-        if (program.threshold >= 0) glUniform1f(program.threshold, threshold);
+        if (program.mvp >= 0)
+            glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp);
+        if (program.sampler >= 0)
+            glUniform1i(program.sampler, 0);
+        if (program.threshold >= 0)
+            glUniform1f(program.threshold, threshold);
     }
 
     void setBlend(const BlendFunc& wanted) {
-        if (blend == wanted) return;
+        if (blend == wanted)
+            return;
         glBlendFunc(wanted.src, wanted.dst);
         blend = wanted;
     }
@@ -242,15 +252,15 @@ struct GLRenderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices,
                      GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::uint16_t)), indices,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::uint16_t)),
+                     indices, GL_STREAM_DRAW);
         glEnableVertexAttribArray(ShaderProgram::VERTEX_ATTRIB_POSITION);
         glEnableVertexAttribArray(ShaderProgram::VERTEX_ATTRIB_COLOR);
         glEnableVertexAttribArray(ShaderProgram::VERTEX_ATTRIB_TEX_COORD);
         glVertexAttribPointer(ShaderProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(ShaderProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(ShaderProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                              sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, r)));
         glVertexAttribPointer(ShaderProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, u)));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
@@ -279,34 +289,44 @@ GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {
     gLive = impl_.get();
     Texture::setHandleReleaser([](const Texture::Handle& handle) {
         if (gLive && handle.owner == gLive->owner && handle.name != 0) {
-            if (gLive->boundTexture == handle.name) gLive->boundTexture = 0;
+            if (gLive->boundTexture == handle.name)
+                gLive->boundTexture = 0;
             glDeleteTextures(1, &handle.name);
         }
     });
     ShaderProgram::setHandleReleaser([](const ShaderProgram::Handle& handle) {
         if (gLive && handle.owner == gLive->owner && handle.name != 0) {
-            if (gLive->boundProgram == handle.name) gLive->boundProgram = 0;
+            if (gLive->boundProgram == handle.name)
+                gLive->boundProgram = 0;
             glDeleteProgram(handle.name);
         }
     });
 }
 
 GLRenderer::~GLRenderer() {
-    if (inFrame()) endFrame();
+    if (inFrame())
+        endFrame();
     Impl& gl = *impl_;
     if (gLive == impl_.get()) {
         gLive = nullptr;
         Texture::setHandleReleaser({});
         ShaderProgram::setHandleReleaser({});
     }
-    if (gl.textured.name) glDeleteProgram(gl.textured.name);
-    if (gl.alphaTest.name) glDeleteProgram(gl.alphaTest.name);
-    if (gl.white) glDeleteTextures(1, &gl.white);
-    if (gl.vbo) glDeleteBuffers(1, &gl.vbo);
-    if (gl.ibo) glDeleteBuffers(1, &gl.ibo);
+    if (gl.textured.name)
+        glDeleteProgram(gl.textured.name);
+    if (gl.alphaTest.name)
+        glDeleteProgram(gl.alphaTest.name);
+    if (gl.white)
+        glDeleteTextures(1, &gl.white);
+    if (gl.vbo)
+        glDeleteBuffers(1, &gl.vbo);
+    if (gl.ibo)
+        glDeleteBuffers(1, &gl.ibo);
 }
 
-void GLRenderer::finish() { glFinish(); }
+void GLRenderer::finish() {
+    glFinish();
+}
 
 std::string GLRenderer::describeContext() {
     auto text = [](GLenum what) {
@@ -350,9 +370,11 @@ void GLRenderer::onEndFrame() {
 
 void GLRenderer::submit(const Batch& batch) {
     Impl& gl = *impl_;
-    if (!ok_) return;
+    if (!ok_)
+        return;
     GLuint texture = 0;
-    if (!gl.textureFor(batch.texture, texture, stats_)) return;
+    if (!gl.textureFor(batch.texture, texture, stats_))
+        return;
 
     bool masking = gl.stencil.mode == StencilState::Mode::WriteMask;
     BuiltProgram program = gl.textured;
@@ -362,7 +384,8 @@ void GLRenderer::submit(const Batch& batch) {
         threshold = gl.stencil.alphaThreshold;
     } else if (batch.state.program) {
         BuiltProgram custom;
-        if (gl.programFor(*batch.state.program, custom)) program = custom;
+        if (gl.programFor(*batch.state.program, custom))
+            program = custom;
     }
     gl.useProgram(program, projection(), threshold);
     if (gl.boundTexture != texture) {
@@ -386,7 +409,8 @@ void GLRenderer::onStencil(const StencilState& state) {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(state.writeBit);
         glClearStencil(0);
-        if (state.writeBit) glClear(GL_STENCIL_BUFFER_BIT);
+        if (state.writeBit)
+            glClear(GL_STENCIL_BUFFER_BIT);
         glStencilFunc(GL_ALWAYS, static_cast<GLint>(state.writeBit), state.writeBit);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -412,7 +436,8 @@ void GLRenderer::blitToScreen(unsigned texture, int textureWidth, int textureHei
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    float scale = std::min(float(screenWidth) / float(textureWidth), float(screenHeight) / float(textureHeight));
+    float scale =
+        std::min(float(screenWidth) / float(textureWidth), float(screenHeight) / float(textureHeight));
     float w = float(textureWidth) * scale / float(screenWidth);
     float h = float(textureHeight) * scale / float(screenHeight);
     Vertex v[4];

@@ -14,7 +14,7 @@ class FrameBuffer;
 /// destroy it before the context. It draws into the framebuffer set with `setTarget` (0: the
 /// window's own). Textures and shader programs are uploaded and built lazily, on their first draw.
 class GLRenderer : public Renderer {
-public:
+  public:
     GLRenderer();
     ~GLRenderer() override;
 
@@ -26,7 +26,8 @@ public:
 
     /// Draws a texture over the whole of the current GL framebuffer, letterboxed to keep its
     /// aspect ratio (the window shows the offscreen frame this way). Outside a frame only.
-    void blitToScreen(unsigned texture, int textureWidth, int textureHeight, int screenWidth, int screenHeight);
+    void blitToScreen(unsigned texture, int textureWidth, int textureHeight, int screenWidth,
+                      int screenHeight);
 
     /// Waits until the GPU has finished every command given so far (benchmarks time whole frames).
     void finish();
@@ -36,13 +37,13 @@ public:
 
     struct Impl; // GL state; opaque outside the backend
 
-protected:
+  protected:
     void onBeginFrame(const FrameSetup& frame) override;
     void onEndFrame() override;
     void submit(const Batch& batch) override;
     void onStencil(const StencilState& state) override;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
     bool ok_ = false;
 };

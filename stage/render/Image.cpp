@@ -1,10 +1,9 @@
 #include "stage/render/Image.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include "stage/util/Log.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <cstring>
 
 namespace stage {
@@ -13,24 +12,29 @@ namespace {
 
 std::uint32_t readBigEndian(const std::vector<std::uint8_t>& b, std::size_t at, int count) {
     std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = (value << 8) | b[at + static_cast<std::size_t>(i)];
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | b[at + static_cast<std::size_t>(i)];
     return value;
 }
 
 bool readPngSize(const std::vector<std::uint8_t>& b, int& width, int& height) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || std::memcmp(b.data(), signature, 8) != 0) return false;
-    if (std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
+    if (b.size() < 24 || std::memcmp(b.data(), signature, 8) != 0)
+        return false;
+    if (std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+        return false;
     width = static_cast<int>(readBigEndian(b, 16, 4));
     height = static_cast<int>(readBigEndian(b, 20, 4));
     return width > 0 && height > 0;
 }
 
 bool readJpegSize(const std::vector<std::uint8_t>& b, int& width, int& height) {
-    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return false;
     std::size_t at = 2;
     while (at + 4 <= b.size()) {
-        if (b[at] != 0xFF) return false;
+        if (b[at] != 0xFF)
+            return false;
         std::uint8_t marker = b[at + 1];
         if (marker == 0xFF) { // fill byte
             ++at;
@@ -41,11 +45,13 @@ bool readJpegSize(const std::vector<std::uint8_t>& b, int& width, int& height) {
             continue;
         }
         std::size_t length = readBigEndian(b, at + 2, 2);
-        if (length < 2) return false;
-        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                            marker != 0xCC;
+        if (length < 2)
+            return false;
+        bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
-            if (at + 9 > b.size()) return false;
+            if (at + 9 > b.size())
+                return false;
             height = static_cast<int>(readBigEndian(b, at + 5, 2));
             width = static_cast<int>(readBigEndian(b, at + 7, 2));
             return width > 0 && height > 0;
@@ -94,20 +100,26 @@ Image Image::decode(const std::vector<std::uint8_t>& bytes, const std::string& n
 }
 
 void Image::premultiply() {
-    if (premultiplied) return;
+    if (premultiplied)
+        return;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((rgba[i + static_cast<std::size_t>(c)] * a + 127) / 255);
+        if (a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            rgba[i + static_cast<std::size_t>(c)] =
+                static_cast<std::uint8_t>((rgba[i + static_cast<std::size_t>(c)] * a + 127) / 255);
     }
     premultiplied = true;
 }
 
 void Image::unpremultiply() {
-    if (!premultiplied) return;
+    if (!premultiplied)
+        return;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
-        if (a == 255 || a == 0) continue;
+        if (a == 255 || a == 0)
+            continue;
         for (int c = 0; c < 3; ++c) {
             unsigned v = (rgba[i + static_cast<std::size_t>(c)] * 255u + a / 2) / a;
             rgba[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v > 255 ? 255 : v);

@@ -9,7 +9,8 @@ void NullRenderer::onBeginFrame(const FrameSetup&) {
 }
 
 void NullRenderer::submit(const Batch& batch) {
-    if (!recording_) return;
+    if (!recording_)
+        return;
     Recorded r;
     r.texture = batch.texture;
     r.state = batch.state;
@@ -21,7 +22,8 @@ void NullRenderer::submit(const Batch& batch) {
 
 void NullRenderer::onStencil(const StencilState& state) {
     current_ = state;
-    if (recording_) stencils_.push_back(state);
+    if (recording_)
+        stencils_.push_back(state);
 }
 
 } // namespace stage

@@ -10,7 +10,7 @@ namespace stage {
 /// last) frame with copies of its vertices, and the stencil changes. Tests and headless runs use it;
 /// it batches exactly as the GL renderer does, so its draw-call counts are the real ones.
 class NullRenderer : public Renderer {
-public:
+  public:
     struct Recorded {
         Texture* texture = nullptr;
         DrawState state;
@@ -27,13 +27,13 @@ public:
     /// Keep only counts, not vertex copies (benchmarks).
     void setRecording(bool on) { recording_ = on; }
 
-protected:
+  protected:
     void onBeginFrame(const FrameSetup& frame) override;
     void onEndFrame() override { ++frames_; }
     void submit(const Batch& batch) override;
     void onStencil(const StencilState& state) override;
 
-private:
+  private:
     std::vector<Recorded> batches_;
     std::vector<StencilState> stencils_;
     StencilState current_;

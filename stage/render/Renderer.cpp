@@ -22,7 +22,8 @@ Renderer::~Renderer() = default;
 
 void Renderer::beginFrame(float left, float bottom, float width, float height, float clearR, float clearG,
                           float clearB, float clearA) {
-    if (inFrame_) endFrame();
+    if (inFrame_)
+        endFrame();
     inFrame_ = true;
     stats_ = {};
     levels_.clear();
@@ -57,7 +58,8 @@ void Renderer::beginFrame(float left, float bottom, float width, float height, f
 }
 
 void Renderer::endFrame() {
-    if (!inFrame_) return;
+    if (!inFrame_)
+        return;
     flush();
     if (!levels_.empty()) {
         levels_.clear();
@@ -69,9 +71,10 @@ void Renderer::endFrame() {
 }
 
 bool Renderer::accepts(Texture* texture, const DrawState& state, std::size_t vertexCount) {
-    if (vertexCount > kMaxBatchVertices) return false;
-    if (!vertices_.empty() &&
-        (texture != batchTexture_ || !(state == batchState_) || vertices_.size() + vertexCount > kMaxBatchVertices))
+    if (vertexCount > kMaxBatchVertices)
+        return false;
+    if (!vertices_.empty() && (texture != batchTexture_ || !(state == batchState_) ||
+                               vertices_.size() + vertexCount > kMaxBatchVertices))
         flush();
     batchTexture_ = texture;
     batchState_ = state;
@@ -79,7 +82,8 @@ bool Renderer::accepts(Texture* texture, const DrawState& state, std::size_t ver
 }
 
 void Renderer::drawQuads(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state) {
-    if (!inFrame_ || count == 0 || quads == nullptr) return;
+    if (!inFrame_ || count == 0 || quads == nullptr)
+        return;
     // a very long run is cut into batches that fit 16-bit indices
     constexpr std::size_t kQuadsPerBatch = kMaxBatchVertices / 4;
     while (count > 0) {
@@ -92,9 +96,12 @@ void Renderer::drawQuads(Texture* texture, const Quad* quads, std::size_t count,
             vertices_.push_back(q.br);
             vertices_.push_back(q.tl);
             vertices_.push_back(q.tr);
-            const std::uint16_t tri[6] = {base, static_cast<std::uint16_t>(base + 1),
-                                          static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 2),
-                                          static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 3)};
+            const std::uint16_t tri[6] = {base,
+                                          static_cast<std::uint16_t>(base + 1),
+                                          static_cast<std::uint16_t>(base + 2),
+                                          static_cast<std::uint16_t>(base + 2),
+                                          static_cast<std::uint16_t>(base + 1),
+                                          static_cast<std::uint16_t>(base + 3)};
             indices_.insert(indices_.end(), tri, tri + 6);
         }
         stats_.quads += static_cast<int>(n);
@@ -105,7 +112,8 @@ void Renderer::drawQuads(Texture* texture, const Quad* quads, std::size_t count,
 
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size_t vertexCount,
                              const std::uint16_t* indices, std::size_t indexCount, const DrawState& state) {
-    if (!inFrame_ || vertexCount == 0 || indexCount == 0 || !vertices || !indices) return;
+    if (!inFrame_ || vertexCount == 0 || indexCount == 0 || !vertices || !indices)
+        return;
     for (std::size_t i = 0; i < indexCount; ++i) {
         if (indices[i] >= vertexCount) {
             log("renderer: index %u out of %zu vertices; mesh not drawn", unsigned(indices[i]), vertexCount);
@@ -118,11 +126,13 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size
     }
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    for (std::size_t i = 0; i < indexCount; ++i) indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+    for (std::size_t i = 0; i < indexCount; ++i)
+        indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
 }
 
 void Renderer::pushProjection(const float* matrix) {
-    if (!inFrame_ || !matrix) return;
+    if (!inFrame_ || !matrix)
+        return;
     flush();
     std::array<float, 16> saved;
     std::copy(std::begin(projection_), std::end(projection_), saved.begin());
@@ -131,13 +141,15 @@ void Renderer::pushProjection(const float* matrix) {
 }
 
 void Renderer::popProjection() {
-    if (!inFrame_ || projections_.empty()) return;
+    if (!inFrame_ || projections_.empty())
+        return;
     flush();
     std::copy(projections_.back().begin(), projections_.back().end(), projection_);
     projections_.pop_back();
 }
 
-void Renderer::pushRotationYPerspective(float rotationYDegrees, float pivotX, float pivotY, float eyeDistance) {
+void Renderer::pushRotationYPerspective(float rotationYDegrees, float pivotX, float pivotY,
+                                        float eyeDistance) {
     float m[16];
     std::copy(std::begin(projection_), std::end(projection_), m);
     float radians = rotationYDegrees * 3.14159265358979f / 180;
@@ -160,10 +172,12 @@ void Renderer::pushRotationYPerspective(float rotationYDegrees, float pivotX, fl
 }
 
 void Renderer::fillScreen(const Color3B& color, std::uint8_t opacity) {
-    if (!inFrame_ || opacity == 0) return;
+    if (!inFrame_ || opacity == 0)
+        return;
     Quad q;
     unsigned o = opacity;
-    float x0 = frame_.left, y0 = frame_.bottom, x1 = frame_.left + frame_.width, y1 = frame_.bottom + frame_.height;
+    float x0 = frame_.left, y0 = frame_.bottom, x1 = frame_.left + frame_.width,
+          y1 = frame_.bottom + frame_.height;
     for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
         v->r = static_cast<std::uint8_t>((color.r * o + 127) / 255);
         v->g = static_cast<std::uint8_t>((color.g * o + 127) / 255);
@@ -175,7 +189,8 @@ void Renderer::fillScreen(const Color3B& color, std::uint8_t opacity) {
 }
 
 void Renderer::flush() {
-    if (vertices_.empty()) return;
+    if (vertices_.empty())
+        return;
     Batch batch;
     batch.texture = batchTexture_;
     batch.state = batchState_;
@@ -192,7 +207,8 @@ void Renderer::flush() {
 }
 
 void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
-    if (!inFrame_) return;
+    if (!inFrame_)
+        return;
     flush();
     int depth = static_cast<int>(levels_.size());
     bool active = depth < kMaxStencilLevels;
@@ -211,13 +227,15 @@ void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
 }
 
 void Renderer::endStencilMask() {
-    if (!inFrame_ || levels_.empty()) return;
+    if (!inFrame_ || levels_.empty())
+        return;
     flush();
     applyTestState();
 }
 
 void Renderer::popStencil() {
-    if (!inFrame_ || levels_.empty()) return;
+    if (!inFrame_ || levels_.empty())
+        return;
     flush();
     levels_.pop_back();
     applyTestState();
@@ -226,9 +244,11 @@ void Renderer::popStencil() {
 void Renderer::applyTestState() {
     StencilState state;
     for (const Level& level : levels_) {
-        if (!level.active) continue;
+        if (!level.active)
+            continue;
         state.testMask |= level.bit;
-        if (!level.inverted) state.testRef |= level.bit;
+        if (!level.inverted)
+            state.testRef |= level.bit;
     }
     state.mode = state.testMask == 0 ? StencilState::Mode::Off : StencilState::Mode::Test;
     onStencil(state);

@@ -48,7 +48,7 @@ struct RenderStats {
 ///
 /// Callers must not keep pointers into the renderer, and draws outside a frame are ignored.
 class Renderer {
-public:
+  public:
     Renderer();
     virtual ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -111,7 +111,7 @@ public:
         unsigned testRef = 0;  // ... against these values
     };
 
-protected:
+  protected:
     /// One draw call's worth: the backend draws `indices` (triangles) over `vertices`.
     struct Batch {
         Texture* texture = nullptr;
@@ -134,7 +134,7 @@ protected:
 
     RenderStats stats_;
 
-private:
+  private:
     struct Level {
         unsigned bit;
         bool inverted;

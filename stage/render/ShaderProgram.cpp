@@ -19,11 +19,13 @@ std::optional<std::string> readAssetText(const std::string& path, std::string& e
 }
 
 std::string withPrecision(const std::string& source) {
-    if (source.find("precision ") != std::string::npos) return source;
+    if (source.find("precision ") != std::string::npos)
+        return source;
     // a #version line must stay first
     if (source.rfind("#version", 0) == 0) {
         auto end = source.find('\n');
-        if (end == std::string::npos) return source + "\nprecision mediump float;\n";
+        if (end == std::string::npos)
+            return source + "\nprecision mediump float;\n";
         return source.substr(0, end + 1) + "precision mediump float;\n" + source.substr(end + 1);
     }
     return "precision mediump float;\n" + source;
@@ -61,7 +63,8 @@ std::shared_ptr<ShaderProgram> ShaderProgram::createWithSources(const std::strin
 }
 
 ShaderProgram::~ShaderProgram() {
-    if (handle_.name != 0 && releaserRef()) releaserRef()(handle_);
+    if (handle_.name != 0 && releaserRef())
+        releaserRef()(handle_);
 }
 
 void ShaderProgram::bindAttribLocation(const std::string& name, int location) {
@@ -80,6 +83,8 @@ bool ShaderProgram::link() {
     return true;
 }
 
-void ShaderProgram::setHandleReleaser(HandleReleaser releaser) { releaserRef() = std::move(releaser); }
+void ShaderProgram::setHandleReleaser(HandleReleaser releaser) {
+    releaserRef() = std::move(releaser);
+}
 
 } // namespace stage

@@ -23,7 +23,7 @@ namespace stage {
 /// once per context. A program that fails to compile logs its error once, naming its files, and the
 /// renderer draws with its own program instead. Headless, everything but the drawing works.
 class ShaderProgram {
-public:
+  public:
     static constexpr const char* ATTRIBUTE_NAME_POSITION = "a_position";
     static constexpr const char* ATTRIBUTE_NAME_COLOR = "a_color";
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
@@ -76,7 +76,7 @@ public:
     using HandleReleaser = std::function<void(const Handle&)>;
     static void setHandleReleaser(HandleReleaser releaser);
 
-private:
+  private:
     ShaderProgram() = default;
 
     std::string name_;

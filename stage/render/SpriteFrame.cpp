@@ -69,6 +69,8 @@ SpriteFrame::Corners SpriteFrame::texCoords() const {
     return c;
 }
 
-SpriteFrame* SpriteFrame::clone() const { return create(texture_, rect_, rotated_, offset_, originalSize_); }
+SpriteFrame* SpriteFrame::clone() const {
+    return create(texture_, rect_, rotated_, offset_, originalSize_);
+}
 
 } // namespace stage

@@ -21,12 +21,12 @@ namespace stage {
 /// - `originalSize`: the untrimmed size; a sprite showing the frame has this content size.
 /// Sizes are the true ones with or without a GL context.
 class SpriteFrame : public SpriteFrameLike {
-public:
+  public:
     /// A frame covering the whole texture.
     static SpriteFrame* create(std::shared_ptr<Texture> texture);
     /// A frame from a sheet entry. Null (logged) without a texture.
-    static SpriteFrame* create(std::shared_ptr<Texture> texture, const Rect& rect, bool rotated, const Vec2& offset,
-                               const Size& originalSize);
+    static SpriteFrame* create(std::shared_ptr<Texture> texture, const Rect& rect, bool rotated,
+                               const Vec2& offset, const Size& originalSize);
     bool init(std::shared_ptr<Texture> texture, const Rect& rect, bool rotated, const Vec2& offset,
               const Size& originalSize);
 
@@ -52,7 +52,7 @@ public:
 
     SpriteFrame* clone() const;
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;

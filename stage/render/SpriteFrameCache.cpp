@@ -19,14 +19,16 @@ std::string folderOf(const std::string& path) {
 std::string withExtension(const std::string& path, const char* extension) {
     auto slash = path.find_last_of('/');
     auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + extension;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + extension;
     return path.substr(0, dot) + extension;
 }
 
 // The first of `keys` that the entry has, so both sheet formats read alike.
 const char* pickKey(const PlistRow& entry, std::initializer_list<const char*> keys) {
     for (const char* key : keys)
-        if (entry.has(key)) return key;
+        if (entry.has(key))
+            return key;
     return nullptr;
 }
 
@@ -48,8 +50,10 @@ bool SpriteFrameCache::parseNumbers(std::string_view text, float* out, int count
         }
         char* end = nullptr;
         float value = std::strtof(p, &end);
-        if (end == p) return false;
-        if (found == count) return false;
+        if (end == p)
+            return false;
+        if (found == count)
+            return false;
         out[found++] = value;
         p = end;
     }
@@ -62,7 +66,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, const std::string& texturePath) {
     PropertyList sheet = PropertyList::load(plistPath);
-    if (!sheet.ok()) return false; // the reader named the file
+    if (!sheet.ok())
+        return false; // the reader named the file
     if (!sheet.isDict()) {
         log("%s: a sprite sheet must have a dict root", plistPath.c_str());
         return false;
@@ -73,7 +78,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
         return false;
     }
     PlistRow frames = root.getDict("frames");
-    if (!frames.valid()) return false;
+    if (!frames.valid())
+        return false;
 
     std::string textureFile = texturePath;
     if (textureFile.empty()) {
@@ -92,9 +98,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
     int loaded = 0;
     for (const std::string& name : frames.keys()) {
         PlistRow entry = frames.getDict(name);
-        if (!entry.valid()) continue;
+        if (!entry.valid())
+            continue;
         auto bad = [&](const char* key, const char* what) {
-            log("%s: frame \"%s\": key \"%s\": %s; frame skipped", plistPath.c_str(), name.c_str(), key, what);
+            log("%s: frame \"%s\": key \"%s\": %s; frame skipped", plistPath.c_str(), name.c_str(), key,
+                what);
         };
         const char* rectKey = pickKey(entry, {"frame", "textureRect"});
         if (!rectKey) {
@@ -121,7 +129,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
             }
         }
         bool rotated = false;
-        if (const char* key = pickKey(entry, {"rotated", "textureRotated"})) rotated = entry.getBool(key);
+        if (const char* key = pickKey(entry, {"rotated", "textureRotated"}))
+            rotated = entry.getBool(key);
 
         float coveredW = rotated ? r[3] : r[2];
         float coveredH = rotated ? r[2] : r[3];
@@ -132,7 +141,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
         }
         SpriteFrame* frame = SpriteFrame::create(texture, Rect(r[0], r[1], r[2], r[3]), rotated,
                                                  Vec2(offset[0], offset[1]), Size(source[0], source[1]));
-        if (!frame) continue;
+        if (!frame)
+            continue;
         frames_[name] = frame;
         reportedMissing_.erase(name);
         ++loaded;
@@ -158,11 +168,14 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame) return;
+    if (!frame)
+        return;
     frames_[name] = frame;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
@@ -173,7 +186,8 @@ void SpriteFrameCache::removeSpriteFrames() {
 std::vector<std::string> SpriteFrameCache::frameNames() const {
     std::vector<std::string> names;
     names.reserve(frames_.size());
-    for (const auto& entry : frames_) names.push_back(entry.first);
+    for (const auto& entry : frames_)
+        names.push_back(entry.first);
     return names;
 }
 

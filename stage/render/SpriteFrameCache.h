@@ -22,7 +22,7 @@ namespace stage {
 /// The cache holds a reference to every frame; `getSpriteFrameByName` hands out plain pointers that
 /// stay valid while the frame is in the cache (retain them to keep them longer).
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& getInstance();
 
     /// Loads every frame of a sheet (asset path). Frames with a name already present replace it.
@@ -48,7 +48,7 @@ public:
     /// exactly that many.
     static bool parseNumbers(std::string_view text, float* out, int count);
 
-private:
+  private:
     SpriteFrameCache() = default;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;

@@ -3,7 +3,6 @@
 #include "stage/data/Assets.h"
 #include "stage/util/Log.h"
 
-
 namespace stage {
 
 namespace {
@@ -56,7 +55,8 @@ std::shared_ptr<Texture> Texture::createFromImage(Image image, const std::string
 }
 
 Texture::~Texture() {
-    if (handle_.name != 0 && releaserRef()) releaserRef()(handle_);
+    if (handle_.name != 0 && releaserRef())
+        releaserRef()(handle_);
 }
 
 void Texture::setImage(Image image) {
@@ -70,14 +70,17 @@ void Texture::setImage(Image image) {
 }
 
 void Texture::setAntiAlias(bool on) {
-    if (antiAlias_ == on) return;
+    if (antiAlias_ == on)
+        return;
     antiAlias_ = on;
     ++version_;
 }
 
 const Image* Texture::pixelsForUpload() {
-    if (pixels_) return &*pixels_;
-    if (decodeFailed_ || !fromFile_) return nullptr;
+    if (pixels_)
+        return &*pixels_;
+    if (decodeFailed_ || !fromFile_)
+        return nullptr;
     std::string error;
     auto bytes = readAsset(name_, error);
     Image image = bytes ? Image::decode(*bytes, name_) : Image{};
@@ -87,8 +90,8 @@ const Image* Texture::pixelsForUpload() {
         return nullptr;
     }
     if (image.width != width_ || image.height != height_) {
-        log("texture %s: header says %dx%d, pixels are %dx%d", name_.c_str(), width_,
-                     height_, image.width, image.height);
+        log("texture %s: header says %dx%d, pixels are %dx%d", name_.c_str(), width_, height_, image.width,
+            image.height);
     }
     image.premultiply();
     pixels_ = std::move(image);
@@ -96,9 +99,12 @@ const Image* Texture::pixelsForUpload() {
 }
 
 void Texture::pixelsUploaded() {
-    if (fromFile_) pixels_.reset();
+    if (fromFile_)
+        pixels_.reset();
 }
 
-void Texture::setHandleReleaser(HandleReleaser releaser) { releaserRef() = std::move(releaser); }
+void Texture::setHandleReleaser(HandleReleaser releaser) {
+    releaserRef() = std::move(releaser);
+}
 
 } // namespace stage

@@ -23,7 +23,7 @@ namespace stage {
 /// screen. Generated textures (labels, the gallery) keep their pixels so they survive a lost
 /// GL context.
 class Texture {
-public:
+  public:
     /// A texture over the image file at an asset path. Null (and one log line naming the path) when
     /// the file is missing or not a readable image.
     static std::shared_ptr<Texture> createFromFile(const std::string& assetPath);
@@ -72,7 +72,7 @@ public:
     using HandleReleaser = std::function<void(const Handle&)>;
     static void setHandleReleaser(HandleReleaser releaser);
 
-private:
+  private:
     Texture() = default;
 
     std::string name_;

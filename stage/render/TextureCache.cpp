@@ -9,14 +9,17 @@ TextureCache& TextureCache::getInstance() {
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& assetPath) {
     auto found = textures_.find(assetPath);
-    if (found != textures_.end()) return found->second;
+    if (found != textures_.end())
+        return found->second;
     auto texture = Texture::createFromFile(assetPath);
-    if (texture) textures_.emplace(assetPath, texture);
+    if (texture)
+        textures_.emplace(assetPath, texture);
     return texture;
 }
 
 void TextureCache::addTexture(const std::string& key, std::shared_ptr<Texture> texture) {
-    if (texture) textures_[key] = std::move(texture);
+    if (texture)
+        textures_[key] = std::move(texture);
 }
 
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& key) const {
@@ -24,7 +27,9 @@ std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& key) 
     return found == textures_.end() ? nullptr : found->second;
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -35,6 +40,8 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 } // namespace stage

@@ -12,7 +12,7 @@ namespace stage {
 /// reference to each texture; sprites and frames hold more. Works the same with and without a GL
 /// context: adding an image reads only its size (see Texture).
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
 
     /// The texture for an image file at an asset path, loading it on first use. Null (logged once per
@@ -29,7 +29,7 @@ public:
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
 
-private:
+  private:
     TextureCache() = default;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
 };

@@ -40,8 +40,10 @@ struct Rgba {
 };
 
 // Paints a texture pixel by pixel; `paint(x, y)` gets pixel centres, y up from the bottom.
-std::shared_ptr<Texture> paint(const std::string& name, int w, int h, const std::function<Rgba(float, float)>& colour) {
-    if (auto cached = TextureCache::getInstance().getTextureForKey(name)) return cached;
+std::shared_ptr<Texture> paint(const std::string& name, int w, int h,
+                               const std::function<Rgba(float, float)>& colour) {
+    if (auto cached = TextureCache::getInstance().getTextureForKey(name))
+        return cached;
     Image image;
     image.width = w;
     image.height = h;
@@ -68,7 +70,8 @@ float disc(float x, float y, float cx, float cy, float r) {
 
 Rgba over(Rgba top, Rgba below) {
     float a = top.a + below.a * (1 - top.a);
-    if (a <= 0) return {0, 0, 0, 0};
+    if (a <= 0)
+        return {0, 0, 0, 0};
     auto mix = [&](float t, float b) { return (t * top.a + b * below.a * (1 - top.a)) / a; };
     return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), a};
 }
@@ -81,7 +84,8 @@ Rgba figure(float x, float y, int step) {
     c = over({0.20f, 0.18f, 0.25f, disc(x, y, 42 - swing, 8, 7)}, c);
     c = over({0.95f, 0.55f, 0.20f, disc(x, y, 32, 30, 20)}, c);
     // a raised right arm, so a mirrored figure looks mirrored
-    for (int i = 0; i < 5; ++i) c = over({0.95f, 0.55f, 0.20f, disc(x, y, 48.0f + i * 2, 34.0f + i * 5, 4)}, c);
+    for (int i = 0; i < 5; ++i)
+        c = over({0.95f, 0.55f, 0.20f, disc(x, y, 48.0f + i * 2, 34.0f + i * 5, 4)}, c);
     c = over({0.99f, 0.85f, 0.65f, disc(x, y, 57, 60, 5)}, c);
     c = over({0.99f, 0.85f, 0.65f, disc(x, y, 32, 58, 17)}, c);
     c = over({0.10f, 0.10f, 0.15f, disc(x, y, 26, 61, 3)}, c);
@@ -91,7 +95,8 @@ Rgba figure(float x, float y, int step) {
 }
 
 std::shared_ptr<Texture> figureTexture(int step) {
-    return paint("gallery/figure" + std::to_string(step), 64, 80, [step](float x, float y) { return figure(x, y, step); });
+    return paint("gallery/figure" + std::to_string(step), 64, 80,
+                 [step](float x, float y) { return figure(x, y, step); });
 }
 
 // A bubble with a dark rim and rounded corners, 48 x 48: stretches as a nine-patch.
@@ -104,7 +109,8 @@ std::shared_ptr<Texture> bubbleTexture() {
         float rim = std::clamp(d - 8.5f, 0.0f, 1.0f);
         Rgba fill{1.0f, 0.97f, 0.88f, 1};
         Rgba edge{0.35f, 0.22f, 0.12f, 1};
-        Rgba c{fill.r + (edge.r - fill.r) * rim, fill.g + (edge.g - fill.g) * rim, fill.b + (edge.b - fill.b) * rim, 1};
+        Rgba c{fill.r + (edge.r - fill.r) * rim, fill.g + (edge.g - fill.g) * rim,
+               fill.b + (edge.b - fill.b) * rim, 1};
         c.a = 1 - outside;
         return c;
     });
@@ -153,7 +159,8 @@ std::shared_ptr<Texture> barTexture() {
 std::shared_ptr<Texture> sheetTexture() {
     return paint("gallery/sheet", 144, 80, [](float x, float y) {
         float fromTop = 80 - y;
-        if (x < 64) return figure(x, y, 0);
+        if (x < 64)
+            return figure(x, y, 0);
         if (x >= 64 && x < 144 && fromTop < 64) {
             // stored column u (0..79) is upright row from the top, stored row v is upright column
             float u = x - 64, v = fromTop;
@@ -200,10 +207,12 @@ void addCell(Node* layer, float x, float y) {
 
 Scene* Gallery::createScene() {
     Scene* scene = Scene::create();
-    if (!scene) return nullptr;
+    if (!scene)
+        return nullptr;
     scene->setName("gallery");
     Layer* layer = Layer::create();
-    if (!layer) return scene;
+    if (!layer)
+        return scene;
     scene->addChild(layer);
 
     LayerColor* backdrop = LayerColor::create(Color4B(24, 26, 34, 255));
@@ -212,15 +221,14 @@ Scene* Gallery::createScene() {
     // three columns, five rows from the top
     using Section = void (*)(Node*, float, float);
     const Section sections[5][3] = {
-        {addSprites, addEdgeOnSpin, addClipping},
-        {addProgressBar, addNinePatch, addGreyShader},
-        {addLayerColor, addDrawNode, addSheetFrames},
-        {addLabels, addDigitLabel, addParticles},
+        {addSprites, addEdgeOnSpin, addClipping},     {addProgressBar, addNinePatch, addGreyShader},
+        {addLayerColor, addDrawNode, addSheetFrames}, {addLabels, addDigitLabel, addParticles},
         {addMenuButtons, nullptr, nullptr},
     };
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 3; ++col) {
-            if (!sections[row][col]) continue;
+            if (!sections[row][col])
+                continue;
             float x = col * kW;
             float y = 1136 - (row + 1) * kH;
             addCell(layer, x, y);
@@ -239,19 +247,23 @@ void Gallery::addSprites(Node* layer, float x, float y) {
         s->setPosition(x + 44 + i * 65.0f, y + kH / 2);
         layer->addChild(s);
         if (i == 0) {
-            Animation* walk = Animation::create({SpriteFrame::create(figureTexture(0)), SpriteFrame::create(figureTexture(1))}, 0.2f);
+            Animation* walk = Animation::create(
+                {SpriteFrame::create(figureTexture(0)), SpriteFrame::create(figureTexture(1))}, 0.2f);
             s->runAction(RepeatForever::create(Animate::create(walk)));
         }
-        if (i == 1) s->setColor(Color3B(120, 200, 255));
-        if (i == 2) s->setOpacity(110);
-        if (i == 3) s->setFlippedX(true);
+        if (i == 1)
+            s->setColor(Color3B(120, 200, 255));
+        if (i == 2)
+            s->setOpacity(110);
+        if (i == 3)
+            s->setFlippedX(true);
     }
     // tint changing over time under the row
     Sprite* cycling = Sprite::createWithTexture(figureTexture(1));
     cycling->setScale(0.5f);
     cycling->setPosition(x + kW / 2, y + 32);
-    cycling->runAction(RepeatForever::create(Sequence::create(TintTo::create(1, 255, 80, 80), TintTo::create(1, 80, 255, 120),
-                                                              TintTo::create(1, 255, 255, 255))));
+    cycling->runAction(RepeatForever::create(Sequence::create(
+        TintTo::create(1, 255, 80, 80), TintTo::create(1, 80, 255, 120), TintTo::create(1, 255, 255, 255))));
     layer->addChild(cycling);
 }
 
@@ -260,7 +272,8 @@ void Gallery::addEdgeOnSpin(Node* layer, float x, float y) {
     Sprite* card = Sprite::createWithTexture(checkerTexture());
     card->setScale(2);
     card->setPosition(x + kW / 2, y + kH / 2);
-    card->runAction(RepeatForever::create(Sequence::create(RotateBy::createY(1.2f, 1800), DelayTime::create(0.8f))));
+    card->runAction(
+        RepeatForever::create(Sequence::create(RotateBy::createY(1.2f, 1800), DelayTime::create(0.8f))));
     layer->addChild(card);
     Sprite* still = Sprite::createWithTexture(checkerTexture());
     still->setScale(0.75f);
@@ -275,7 +288,8 @@ void Gallery::addClipping(Node* layer, float x, float y) {
     Node* stencil = Node::create();
     Sprite* hole = Sprite::createWithTexture(lightTexture());
     hole->setPosition(x + kW / 2 - 50, y + kH / 2);
-    hole->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1.5f, Vec2(100, 0)), MoveBy::create(1.5f, Vec2(-100, 0)))));
+    hole->runAction(RepeatForever::create(
+        Sequence::create(MoveBy::create(1.5f, Vec2(100, 0)), MoveBy::create(1.5f, Vec2(-100, 0)))));
     stencil->addChild(hole);
     ClippingNode* fog = ClippingNode::create(stencil);
     fog->setInverted(true);
@@ -298,7 +312,8 @@ void Gallery::addProgressBar(Node* layer, float x, float y) {
     ProgressBar* bar = ProgressBar::create(Sprite::createWithTexture(barTexture()));
     bar->setPosition(x + kW / 2, y + kH / 2);
     bar->setPercentage(60);
-    bar->runAction(RepeatForever::create(Sequence::create(ProgressFromTo::create(1.8f, 0, 100), DelayTime::create(0.4f))));
+    bar->runAction(RepeatForever::create(
+        Sequence::create(ProgressFromTo::create(1.8f, 0, 100), DelayTime::create(0.4f))));
     layer->addChild(bar, 1);
     // a still one at a known fill, for a look at the edge
     ProgressBar* still = ProgressBar::create(Sprite::createWithTexture(barTexture()));
@@ -369,7 +384,8 @@ void Gallery::addDrawNode(Node* layer, float x, float y) {
     draw->drawSegment(Vec2(x + 30, y + 40), Vec2(x + 60, y + 55), 2, Color4F(0, 1, 0, 1));
     draw->drawSegment(Vec2(x + 150, y + 40), Vec2(x + 120, y + 55), 2, Color4F(0, 1, 0, 1));
     draw->drawLine(Vec2(x + 30, y + 30), Vec2(x + 150, y + 30), Color4F(0.8f, 0.8f, 0.9f, 1));
-    for (int i = 0; i < 5; ++i) draw->drawDot(Vec2(x + 180 + i * 18.0f, y + 45), 4 + i, Color4F(0.4f, 0.8f, 1, 0.3f + 0.15f * i));
+    for (int i = 0; i < 5; ++i)
+        draw->drawDot(Vec2(x + 180 + i * 18.0f, y + 45), 4 + i, Color4F(0.4f, 0.8f, 1, 0.3f + 0.15f * i));
     layer->addChild(draw);
 }
 

@@ -13,7 +13,7 @@ class Scene;
 /// lower-left corner is `origin` (design units); sections for labels, digit labels, particles and
 /// menus are marked for the text engineer.
 class Gallery {
-public:
+  public:
     /// A new gallery scene (autoreleased), named "gallery".
     static Scene* createScene();
 

@@ -4,24 +4,33 @@
 
 namespace stage {
 
-ClippingNode* ClippingNode::create() { return createWithInit<ClippingNode>(); }
+ClippingNode* ClippingNode::create() {
+    return createWithInit<ClippingNode>();
+}
 
-ClippingNode* ClippingNode::create(Node* stencil) { return createWithInit<ClippingNode>(stencil); }
+ClippingNode* ClippingNode::create(Node* stencil) {
+    return createWithInit<ClippingNode>(stencil);
+}
 
-bool ClippingNode::init() { return Node::init(); }
+bool ClippingNode::init() {
+    return Node::init();
+}
 
 bool ClippingNode::init(Node* stencil) {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setStencil(stencil);
     return true;
 }
 
 void ClippingNode::setStencil(Node* stencil) {
-    if (stencil == stencil_.get()) return;
+    if (stencil == stencil_.get())
+        return;
     RefPtr<Node> old = stencil_;
     stencil_ = stencil;
     if (isRunning()) {
-        if (old) old->exitTree();
+        if (old)
+            old->exitTree();
         if (stencil_) {
             stencil_->enterTree();
             stencil_->enterTransitionDidFinishTree();
@@ -30,10 +39,12 @@ void ClippingNode::setStencil(Node* stencil) {
 }
 
 void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     RefPtr<Node> keep(this);
     if (!stencil_ || !stencil_->isVisible()) {
-        if (inverted_) Node::visit(renderer, parentToWorld, parentDirty);
+        if (inverted_)
+            Node::visit(renderer, parentToWorld, parentDirty);
         return;
     }
     AffineTransform world = parentToWorld * getNodeToParentTransform();
@@ -48,27 +59,32 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
 
 void ClippingNode::onEnter() {
     Node::onEnter();
-    if (stencil_) stencil_->enterTree();
+    if (stencil_)
+        stencil_->enterTree();
 }
 
 void ClippingNode::onEnterTransitionDidFinish() {
     Node::onEnterTransitionDidFinish();
-    if (stencil_) stencil_->enterTransitionDidFinishTree();
+    if (stencil_)
+        stencil_->enterTransitionDidFinishTree();
 }
 
 void ClippingNode::onExitTransitionDidStart() {
-    if (stencil_) stencil_->exitTransitionDidStartTree();
+    if (stencil_)
+        stencil_->exitTransitionDidStartTree();
     Node::onExitTransitionDidStart();
 }
 
 void ClippingNode::onExit() {
-    if (stencil_) stencil_->exitTree();
+    if (stencil_)
+        stencil_->exitTree();
     Node::onExit();
 }
 
 void ClippingNode::cleanup() {
     Node::cleanup();
-    if (stencil_) stencil_->cleanup();
+    if (stencil_)
+        stencil_->cleanup();
 }
 
 } // namespace stage

@@ -15,7 +15,7 @@ namespace stage {
 /// sprite may scale or move). Without a (visible) stencil an inverted node shows all its children
 /// and a normal one shows none. Clipping nodes nest up to 8 deep.
 class ClippingNode : public Node {
-public:
+  public:
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
     bool init() override;
@@ -36,7 +36,7 @@ public:
     void onExit() override;
     void cleanup() override;
 
-private:
+  private:
     RefPtr<Node> stencil_;
     bool inverted_ = false;
     float alphaThreshold_ = 1;

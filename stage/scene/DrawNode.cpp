@@ -25,7 +25,8 @@ Vertex colourOf(const Color4F& c) {
 
 float signedArea(const Vec2* p, int n) {
     float area = 0;
-    for (int i = 0; i < n; ++i) area += p[i].cross(p[(i + 1) % n]);
+    for (int i = 0; i < n; ++i)
+        area += p[i].cross(p[(i + 1) % n]);
     return area / 2;
 }
 
@@ -41,7 +42,8 @@ bool insideTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) 
 std::vector<int> triangulate(const Vec2* p, int n) {
     std::vector<int> out;
     std::vector<int> ring(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) ring[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < n; ++i)
+        ring[static_cast<std::size_t>(i)] = i;
     int guard = n * n + 8;
     while (ring.size() > 3 && guard-- > 0) {
         bool clipped = false;
@@ -49,35 +51,44 @@ std::vector<int> triangulate(const Vec2* p, int n) {
         for (std::size_t i = 0; i < m; ++i) {
             int ia = ring[(i + m - 1) % m], ib = ring[i], ic = ring[(i + 1) % m];
             const Vec2 &a = p[ia], &b = p[ib], &c = p[ic];
-            if ((b - a).cross(c - b) <= 0) continue; // reflex or flat corner
+            if ((b - a).cross(c - b) <= 0)
+                continue; // reflex or flat corner
             bool empty = true;
             for (std::size_t j = 0; j < m && empty; ++j) {
                 int k = ring[j];
-                if (k == ia || k == ib || k == ic) continue;
-                if (insideTriangle(p[k], a, b, c)) empty = false;
+                if (k == ia || k == ib || k == ic)
+                    continue;
+                if (insideTriangle(p[k], a, b, c))
+                    empty = false;
             }
-            if (!empty) continue;
+            if (!empty)
+                continue;
             out.insert(out.end(), {ia, ib, ic});
             ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
             clipped = true;
             break;
         }
-        if (!clipped) break;
+        if (!clipped)
+            break;
     }
     if (ring.size() == 3) {
         out.insert(out.end(), {ring[0], ring[1], ring[2]});
     } else {
-        for (std::size_t i = 1; i + 1 < ring.size(); ++i) out.insert(out.end(), {ring[0], ring[i], ring[i + 1]});
+        for (std::size_t i = 1; i + 1 < ring.size(); ++i)
+            out.insert(out.end(), {ring[0], ring[i], ring[i + 1]});
     }
     return out;
 }
 
 } // namespace
 
-DrawNode* DrawNode::create(float lineWidth) { return createWithInit<DrawNode>(lineWidth); }
+DrawNode* DrawNode::create(float lineWidth) {
+    return createWithInit<DrawNode>(lineWidth);
+}
 
 bool DrawNode::init(float lineWidth) {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     lineWidth_ = lineWidth;
     return true;
 }
@@ -108,9 +119,11 @@ void DrawNode::addDisc(const Vec2& centre, float radius, const Vertex& colour) {
 
 void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth,
                            const Color4F& borderColor) {
-    if (!points || count < 3) return;
+    if (!points || count < 3)
+        return;
     std::vector<Vec2> p(points, points + count);
-    if (signedArea(p.data(), count) < 0) std::reverse(p.begin(), p.end());
+    if (signedArea(p.data(), count) < 0)
+        std::reverse(p.begin(), p.end());
 
     if (fill.a > 0) {
         Vertex colour = colourOf(fill);
@@ -143,24 +156,29 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, f
 }
 
 void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) {
-    if (radius <= 0 || color.a <= 0) return;
+    if (radius <= 0 || color.a <= 0)
+        return;
     Vertex colour = colourOf(color);
     Vec2 dir = (to - from).getNormalized();
     Vec2 n(-dir.y * radius, dir.x * radius);
-    if (dir != Vec2::ZERO) addQuad(from - n, to - n, to + n, from + n, colour);
+    if (dir != Vec2::ZERO)
+        addQuad(from - n, to - n, to + n, from + n, colour);
     addDisc(from, radius, colour);
     addDisc(to, radius, colour);
 }
 
 void DrawNode::drawDot(const Vec2& position, float radius, const Color4F& color) {
-    if (radius <= 0 || color.a <= 0) return;
+    if (radius <= 0 || color.a <= 0)
+        return;
     addDisc(position, radius, colourOf(color));
 }
 
 void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color) {
-    if (lineWidth_ <= 0 || color.a <= 0) return;
+    if (lineWidth_ <= 0 || color.a <= 0)
+        return;
     Vec2 dir = (to - from).getNormalized();
-    if (dir == Vec2::ZERO) return;
+    if (dir == Vec2::ZERO)
+        return;
     float half = lineWidth_ / 2;
     Vec2 n(-dir.y * half, dir.x * half);
     addQuad(from - n, to - n, to + n, from + n, colourOf(color));
@@ -171,13 +189,18 @@ void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
     drawPolygon(corners, 4, color, 0, color);
 }
 
-void DrawNode::clear() { triangles_.clear(); }
+void DrawNode::clear() {
+    triangles_.clear();
+}
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& m) {
-    if (triangles_.empty() || getDisplayedOpacity() == 0) return;
+    if (triangles_.empty() || getDisplayedOpacity() == 0)
+        return;
     const Color3B& tint = getDisplayedColor();
     unsigned opacity = getDisplayedOpacity();
-    auto scale = [](std::uint8_t channel, unsigned by) { return static_cast<std::uint8_t>((channel * by + 127) / 255); };
+    auto scale = [](std::uint8_t channel, unsigned by) {
+        return static_cast<std::uint8_t>((channel * by + 127) / 255);
+    };
 
     constexpr std::size_t kChunk = (std::numeric_limits<std::uint16_t>::max() / 3) * 3;
     DrawState state;

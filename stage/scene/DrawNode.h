@@ -15,7 +15,7 @@ namespace stage {
 /// border, line segments with round ends, dots and lines. Shapes stay until `clear`. Colours are
 /// straight-alpha Color4F; the node's displayed colour and opacity multiply them.
 class DrawNode : public Node {
-public:
+  public:
     /// `lineWidth` is the width of `drawLine` lines (the default width is 2).
     static DrawNode* create(float lineWidth = 2);
     bool init(float lineWidth);
@@ -50,7 +50,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vertex& colour);
     void addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Vertex& colour);
     void addDisc(const Vec2& centre, float radius, const Vertex& colour);

@@ -5,22 +5,27 @@
 
 namespace stage {
 
-LayerColor* LayerColor::create() { return createWithInit<LayerColor>(); }
+LayerColor* LayerColor::create() {
+    return createWithInit<LayerColor>();
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     LayerColor* layer = create();
-    if (layer) layer->initWithColor(color);
+    if (layer)
+        layer->initWithColor(color);
     return layer;
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     LayerColor* layer = create();
-    if (layer) layer->initWithColor(color, width, height);
+    if (layer)
+        layer->initWithColor(color, width, height);
     return layer;
 }
 
 bool LayerColor::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     setColor(Color3B::BLACK);
     setOpacity(0);
     return true;
@@ -40,7 +45,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& m) {
     const Size& size = getContentSize();
-    if (getDisplayedOpacity() == 0 || size.width <= 0 || size.height <= 0) return;
+    if (getDisplayedOpacity() == 0 || size.width <= 0 || size.height <= 0)
+        return;
     Vertex base;
     Sprite::premultipliedColor(getDisplayedColor(), getDisplayedOpacity(), base);
     Quad q;

@@ -10,7 +10,7 @@ namespace stage {
 /// (`setColor`, `setOpacity`), so tint and fade actions work on it. Size: the design size unless
 /// given.
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
@@ -23,7 +23,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
 };
 

@@ -11,15 +11,19 @@ namespace stage {
 
 NinePatchSprite* NinePatchSprite::create(const std::string& image, const Rect& capInsets) {
     NinePatchSprite* node = createWithInit<NinePatchSprite>();
-    if (!node) return nullptr;
+    if (!node)
+        return nullptr;
     RefPtr<SpriteFrame> frame = Sprite::pictureNamed(image);
-    if (frame) node->initWithSpriteFrame(frame.get(), capInsets);
+    if (frame)
+        node->initWithSpriteFrame(frame.get(), capInsets);
     return node;
 }
 
-NinePatchSprite* NinePatchSprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
+NinePatchSprite* NinePatchSprite::createWithSpriteFrameName(const std::string& frameName,
+                                                            const Rect& capInsets) {
     NinePatchSprite* node = createWithInit<NinePatchSprite>();
-    if (!node) return nullptr;
+    if (!node)
+        return nullptr;
     if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName))
         node->initWithSpriteFrame(frame, capInsets);
     return node;
@@ -27,14 +31,17 @@ NinePatchSprite* NinePatchSprite::createWithSpriteFrameName(const std::string& f
 
 NinePatchSprite* NinePatchSprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     NinePatchSprite* node = createWithInit<NinePatchSprite>();
-    if (!node) return nullptr;
-    if (!frame) log("nine-patch: no sprite frame given");
+    if (!node)
+        return nullptr;
+    if (!frame)
+        log("nine-patch: no sprite frame given");
     node->initWithSpriteFrame(frame, capInsets);
     return node;
 }
 
 bool NinePatchSprite::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
@@ -46,11 +53,17 @@ bool NinePatchSprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capIns
     return frame != nullptr;
 }
 
-void NinePatchSprite::setSpriteFrame(SpriteFrame* frame) { frame_ = frame; }
+void NinePatchSprite::setSpriteFrame(SpriteFrame* frame) {
+    frame_ = frame;
+}
 
-void NinePatchSprite::setCapInsets(const Rect& capInsets) { capInsets_ = capInsets; }
+void NinePatchSprite::setCapInsets(const Rect& capInsets) {
+    capInsets_ = capInsets;
+}
 
-Size NinePatchSprite::getOriginalSize() const { return frame_ ? frame_->getRect().size : Size::ZERO; }
+Size NinePatchSprite::getOriginalSize() const {
+    return frame_ ? frame_->getRect().size : Size::ZERO;
+}
 
 Rect NinePatchSprite::getCapInsets() const {
     Size size = getOriginalSize();
@@ -59,14 +72,17 @@ Rect NinePatchSprite::getCapInsets() const {
     // insets reaching outside the picture are pulled back in
     float x = std::clamp(capInsets_.origin.x, 0.0f, size.width);
     float y = std::clamp(capInsets_.origin.y, 0.0f, size.height);
-    return {x, y, std::min(capInsets_.size.width, size.width - x), std::min(capInsets_.size.height, size.height - y)};
+    return {x, y, std::min(capInsets_.size.width, size.width - x),
+            std::min(capInsets_.size.height, size.height - y)};
 }
 
 void NinePatchSprite::draw(Renderer& renderer, const AffineTransform& m) {
-    if (!frame_ || getDisplayedOpacity() == 0) return;
+    if (!frame_ || getDisplayedOpacity() == 0)
+        return;
     Size picture = getOriginalSize();
     Size target = getContentSize();
-    if (picture.width <= 0 || picture.height <= 0 || target.width <= 0 || target.height <= 0) return;
+    if (picture.width <= 0 || picture.height <= 0 || target.width <= 0 || target.height <= 0)
+        return;
     Rect insets = getCapInsets();
 
     // columns and rows: picture fractions (fy counts from the bottom) and target positions
@@ -91,7 +107,8 @@ void NinePatchSprite::draw(Renderer& renderer, const AffineTransform& m) {
     int n = 0;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            if (px[i + 1] <= px[i] || py[j + 1] <= py[j]) continue;
+            if (px[i + 1] <= px[i] || py[j + 1] <= py[j])
+                continue;
             Quad& q = quads[n++];
             corner(q.bl, i, j);
             corner(q.br, i + 1, j);

@@ -21,10 +21,11 @@ namespace stage {
 ///
 /// A missing image logs one line and gives an empty node (nothing drawn) rather than none.
 class NinePatchSprite : public Node {
-public:
+  public:
     /// From an image file, or a loaded frame of that name when no such file exists.
     static NinePatchSprite* create(const std::string& image, const Rect& capInsets = Rect::ZERO);
-    static NinePatchSprite* createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets = Rect::ZERO);
+    static NinePatchSprite* createWithSpriteFrameName(const std::string& frameName,
+                                                      const Rect& capInsets = Rect::ZERO);
     static NinePatchSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
     bool init() override;
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
@@ -44,7 +45,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     RefPtr<SpriteFrame> frame_;
     Rect capInsets_;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();

@@ -6,10 +6,13 @@
 
 namespace stage {
 
-ProgressBar* ProgressBar::create(Sprite* sprite) { return createWithInit<ProgressBar>(sprite); }
+ProgressBar* ProgressBar::create(Sprite* sprite) {
+    return createWithInit<ProgressBar>(sprite);
+}
 
 bool ProgressBar::init(Sprite* sprite) {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     setSprite(sprite);
     return true;
@@ -20,7 +23,9 @@ void ProgressBar::setSprite(Sprite* sprite) {
     setContentSize(sprite ? sprite->getContentSize() : Size::ZERO);
 }
 
-void ProgressBar::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.0f, 100.0f); }
+void ProgressBar::setPercentage(float percentage) {
+    percentage_ = std::clamp(percentage, 0.0f, 100.0f);
+}
 
 void ProgressBar::setMidpoint(const Vec2& midpoint) {
     midpoint_ = Vec2(std::clamp(midpoint.x, 0.0f, 1.0f), std::clamp(midpoint.y, 0.0f, 1.0f));
@@ -46,7 +51,8 @@ Rect ProgressBar::shownRect() const {
 }
 
 void ProgressBar::draw(Renderer& renderer, const AffineTransform& m) {
-    if (!sprite_ || !sprite_->getSpriteFrame()) return;
+    if (!sprite_ || !sprite_->getSpriteFrame())
+        return;
     SpriteFrame* frame = sprite_->getSpriteFrame();
     Rect shown = shownRect();
     Rect picture = frame->trimmedRectInOriginal();
@@ -54,13 +60,16 @@ void ProgressBar::draw(Renderer& renderer, const AffineTransform& m) {
     float x1 = std::min(shown.getMaxX(), picture.getMaxX());
     float y0 = std::max(shown.getMinY(), picture.getMinY());
     float y1 = std::min(shown.getMaxY(), picture.getMaxY());
-    if (x1 <= x0 || y1 <= y0 || picture.size.width <= 0 || picture.size.height <= 0) return;
+    if (x1 <= x0 || y1 <= y0 || picture.size.width <= 0 || picture.size.height <= 0)
+        return;
 
     unsigned opacity = (unsigned(getDisplayedOpacity()) * sprite_->getOpacity() + 127) / 255;
-    if (opacity == 0) return;
+    if (opacity == 0)
+        return;
     const Color3B& own = getDisplayedColor();
     const Color3B& tint = sprite_->getColor();
-    Color3B colour(static_cast<uint8_t>((own.r * tint.r + 127) / 255), static_cast<uint8_t>((own.g * tint.g + 127) / 255),
+    Color3B colour(static_cast<uint8_t>((own.r * tint.r + 127) / 255),
+                   static_cast<uint8_t>((own.g * tint.g + 127) / 255),
                    static_cast<uint8_t>((own.b * tint.b + 127) / 255));
     Vertex base;
     Sprite::premultipliedColor(colour, static_cast<std::uint8_t>(opacity), base);
@@ -68,8 +77,8 @@ void ProgressBar::draw(Renderer& renderer, const AffineTransform& m) {
     Quad q;
     auto corner = [&](Vertex& v, float x, float y) {
         v = base;
-        frame->texCoordAt((x - picture.getMinX()) / picture.size.width, (y - picture.getMinY()) / picture.size.height,
-                          v.u, v.v);
+        frame->texCoordAt((x - picture.getMinX()) / picture.size.width,
+                          (y - picture.getMinY()) / picture.size.height, v.u, v.v);
         v.x = m.a * x + m.c * y + m.tx;
         v.y = m.b * x + m.d * y + m.ty;
     };

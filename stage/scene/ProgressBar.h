@@ -20,7 +20,7 @@ namespace stage {
 /// content size is the sprite's, its anchor the middle. The sprite's colour and opacity multiply
 /// the bar's displayed ones.
 class ProgressBar : public Node, public ProgressTarget {
-public:
+  public:
     /// A bar showing `sprite` (null draws nothing).
     static ProgressBar* create(Sprite* sprite);
     bool init(Sprite* sprite);
@@ -41,7 +41,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     RefPtr<Sprite> sprite_;
     float percentage_ = 0;
     Vec2 midpoint_{0, 0};

@@ -11,31 +11,38 @@
 
 namespace stage {
 
-Sprite* Sprite::create() { return createWithInit<Sprite>(); }
+Sprite* Sprite::create() {
+    return createWithInit<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& imagePath) {
     Sprite* sprite = create();
-    if (sprite) sprite->initWithFile(imagePath);
+    if (sprite)
+        sprite->initWithFile(imagePath);
     return sprite;
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
     Sprite* sprite = create();
-    if (sprite) sprite->initWithSpriteFrameName(frameName);
+    if (sprite)
+        sprite->initWithSpriteFrameName(frameName);
     return sprite;
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     Sprite* sprite = create();
-    if (!sprite) return nullptr;
-    if (!frame) log("sprite: no sprite frame given");
+    if (!sprite)
+        return nullptr;
+    if (!frame)
+        log("sprite: no sprite frame given");
     sprite->initWithSpriteFrame(frame);
     return sprite;
 }
 
 Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture) {
     Sprite* sprite = create();
-    if (!sprite) return nullptr;
+    if (!sprite)
+        return nullptr;
     if (!texture) {
         log("sprite: no texture given");
         return sprite;
@@ -46,7 +53,8 @@ Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture) {
 
 Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture, const Rect& rect) {
     Sprite* sprite = create();
-    if (!sprite) return nullptr;
+    if (!sprite)
+        return nullptr;
     if (!texture) {
         log("sprite: no texture given");
         return sprite;
@@ -56,7 +64,8 @@ Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture, const Rect& 
 }
 
 bool Sprite::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
@@ -66,24 +75,29 @@ RefPtr<SpriteFrame> Sprite::pictureNamed(const std::string& name) {
     std::shared_ptr<Texture> texture = textures.getTextureForKey(name);
     if (!texture && Assets::shared().exists(name)) {
         texture = textures.addImage(name);
-        if (!texture) return nullptr; // the texture said why
+        if (!texture)
+            return nullptr; // the texture said why
     }
-    if (texture) return RefPtr<SpriteFrame>(SpriteFrame::create(std::move(texture)));
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance().findSpriteFrame(name)) return RefPtr<SpriteFrame>(frame);
+    if (texture)
+        return RefPtr<SpriteFrame>(SpriteFrame::create(std::move(texture)));
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance().findSpriteFrame(name))
+        return RefPtr<SpriteFrame>(frame);
     log("sprite: image \"%s\" is neither a file nor a loaded frame", name.c_str());
     return nullptr;
 }
 
 bool Sprite::initWithFile(const std::string& imagePath) {
     RefPtr<SpriteFrame> frame = pictureNamed(imagePath);
-    if (!frame) return false;
+    if (!frame)
+        return false;
     setSpriteFrame(frame.get());
     return true;
 }
 
 bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
-    if (!frame) return false;
+    if (!frame)
+        return false;
     setSpriteFrame(frame);
     return true;
 }
@@ -100,33 +114,42 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName)) setSpriteFrame(frame);
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName))
+        setSpriteFrame(frame);
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
-    if (!frame || !frame_) return frame == frame_.get();
+    if (!frame || !frame_)
+        return frame == frame_.get();
     return frame == frame_.get() ||
            (frame->getTexture() == frame_->getTexture() && frame->getRect() == frame_->getRect());
 }
 
-Texture* Sprite::getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
+Texture* Sprite::getTexture() const {
+    return frame_ ? frame_->getTexture() : nullptr;
+}
 
-void Sprite::setShaderProgram(std::shared_ptr<ShaderProgram> program) { program_ = std::move(program); }
+void Sprite::setShaderProgram(std::shared_ptr<ShaderProgram> program) {
+    program_ = std::move(program);
+}
 
 void Sprite::setFlippedX(bool flipped) {
-    if (flipped == isFlippedX()) return;
+    if (flipped == isFlippedX())
+        return;
     Node::setFlippedX(flipped);
     quadDirty_ = true;
 }
 
 void Sprite::setFlippedY(bool flipped) {
-    if (flipped == flippedY_) return;
+    if (flipped == flippedY_)
+        return;
     flippedY_ = flipped;
     quadDirty_ = true;
 }
 
 void Sprite::setDisplayFrame(SpriteFrameLike* frame) {
-    if (!frame) return;
+    if (!frame)
+        return;
     auto* spriteFrame = dynamic_cast<SpriteFrame*>(frame);
     if (!spriteFrame) {
         log("sprite: an animation frame that is not a sprite frame was ignored");
@@ -144,14 +167,16 @@ void Sprite::premultipliedColor(const Color3B& color, std::uint8_t opacity, Vert
 }
 
 const Quad& Sprite::localQuad() const {
-    if (quadDirty_) updateLocalQuad();
+    if (quadDirty_)
+        updateLocalQuad();
     return local_;
 }
 
 void Sprite::updateLocalQuad() const {
     quadDirty_ = false;
     local_ = {};
-    if (!frame_) return;
+    if (!frame_)
+        return;
     Rect r = frame_->trimmedRectInOriginal();
     const Size& whole = frame_->getOriginalSize();
     float x0 = r.getMinX(), x1 = r.getMaxX(), y0 = r.getMinY(), y1 = r.getMaxY();
@@ -178,7 +203,8 @@ void Sprite::updateLocalQuad() const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& m) {
-    if (!frame_ || getDisplayedOpacity() == 0) return;
+    if (!frame_ || getDisplayedOpacity() == 0)
+        return;
     const Quad& local = localQuad();
     Quad q = local;
     Vertex colour;

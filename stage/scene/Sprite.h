@@ -25,7 +25,7 @@ class Texture;
 ///
 /// Sprites of the same texture, blend and program batch into one draw call.
 class Sprite : public Node, public FrameDisplay {
-public:
+  public:
     /// An empty sprite (nothing drawn until a frame is set).
     static Sprite* create();
     /// A sprite showing a whole image file (asset path); a frame of the cache by that name serves
@@ -82,7 +82,7 @@ public:
     /// Turns a node's displayed colour and opacity into a premultiplied vertex colour.
     static void premultipliedColor(const Color3B& color, std::uint8_t opacity, Vertex& v);
 
-private:
+  private:
     void updateLocalQuad() const;
 
     RefPtr<SpriteFrame> frame_;

@@ -1,11 +1,9 @@
 #include "stage/platform/SdlView.h"
-
 #include "tests/stage/render/OffscreenFixture.h"
 
 #include <SDL2/SDL_image.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace stage {
 namespace {
@@ -25,7 +23,8 @@ TEST(SdlView, ScreenshotWritesTheFrameTopRowFirst) {
     r->drawQuad(nullptr, top);
     r->endFrame();
 
-    auto path = std::filesystem::temp_directory_path() / ("stage-shot-" + std::to_string(::getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("stage-shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(view->saveScreenshot(path.string()));
     SDL_Surface* loaded = IMG_Load(path.string().c_str());
     ASSERT_NE(loaded, nullptr);
@@ -34,7 +33,9 @@ TEST(SdlView, ScreenshotWritesTheFrameTopRowFirst) {
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba->w, test::kFrameSize);
     EXPECT_EQ(rgba->h, test::kFrameSize);
-    auto at = [rgba](int x, int y) { return static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+    auto at = [rgba](int x, int y) {
+        return static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    };
     EXPECT_EQ(at(5, 5)[0], 255) << "the red band is the file's top rows";
     EXPECT_EQ(at(5, 120)[0], 0);
     EXPECT_EQ(at(5, 120)[3], 255) << "screenshots are opaque";

@@ -1,5 +1,4 @@
 #include "stage/render/GLRenderer.h"
-
 #include "stage/render/ShaderProgram.h"
 #include "stage/util/LogCapture.h"
 #include "tests/stage/render/OffscreenFixture.h"
@@ -13,7 +12,7 @@ using test::Pixel;
 
 // Draws quads straight through the view's renderer and reads the frame.
 class GLRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         view_ = test::offscreenView();
         ASSERT_NE(view_, nullptr);
@@ -49,16 +48,17 @@ protected:
 TEST_F(GLRendererTest, TexturesKeepTheirOrientationAndBlendPremultiplied) {
     // 2 x 2: red green on the top row, blue and half-transparent white below
     auto texture = Texture::createFromImage(test::makeImage(2, 2, [](int x, int y) {
-        static const Pixel p[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 255, 128}}};
+        static const Pixel p[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}},
+                                      {{0, 0, 255, 255}, {255, 255, 255, 128}}};
         return p[y][x];
     }));
     texture->setAntiAlias(false);
     begin(1, 0, 0); // red background
     renderer_->drawQuad(texture.get(), rect(0, 0, 64, 64));
     test::Frame f = end();
-    EXPECT_TRUE(f.at(10, 50).near({255, 0, 0, 255})) << f.at(10, 50);  // top-left texel
-    EXPECT_TRUE(f.at(50, 50).near({0, 255, 0, 255})) << f.at(50, 50);  // top-right
-    EXPECT_TRUE(f.at(10, 10).near({0, 0, 255, 255})) << f.at(10, 10);  // bottom-left
+    EXPECT_TRUE(f.at(10, 50).near({255, 0, 0, 255})) << f.at(10, 50);     // top-left texel
+    EXPECT_TRUE(f.at(50, 50).near({0, 255, 0, 255})) << f.at(50, 50);     // top-right
+    EXPECT_TRUE(f.at(10, 10).near({0, 0, 255, 255})) << f.at(10, 10);     // bottom-left
     EXPECT_TRUE(f.at(50, 10).near({255, 128, 128, 255})) << f.at(50, 10); // half white over red
 }
 

@@ -11,15 +11,13 @@
 #include "stage/render/Texture.h"
 #include "stage/scene/Node.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace stage::test {
@@ -39,7 +37,8 @@ inline SdlView* offscreenView() {
         options.height = kFrameSize;
         return SdlView::create("pixel tests", options);
     }();
-    if (!view) ADD_FAILURE() << "no offscreen GL view: SDL_VIDEODRIVER=offscreen with GLES (Mesa) is needed";
+    if (!view)
+        ADD_FAILURE() << "no offscreen GL view: SDL_VIDEODRIVER=offscreen with GLES (Mesa) is needed";
     return view.get();
 }
 
@@ -47,8 +46,8 @@ inline SdlView* offscreenView() {
 struct Pixel {
     int r = 0, g = 0, b = 0, a = 0;
     bool near(const Pixel& o, int tolerance = 3) const {
-        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance &&
-               std::abs(a - o.a) <= tolerance;
+        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
+               std::abs(b - o.b) <= tolerance && std::abs(a - o.a) <= tolerance;
     }
 };
 
@@ -62,8 +61,10 @@ struct Frame {
     bool ok() const { return !image.empty(); }
     /// The pixel covering world point (x, y) + half a pixel: y counts up from the bottom.
     Pixel at(int x, int y) const {
-        if (!ok() || x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1, -1};
-        const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4];
+        if (!ok() || x < 0 || y < 0 || x >= image.width || y >= image.height)
+            return {-1, -1, -1, -1};
+        const std::uint8_t* p =
+            &image.rgba[(static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
     /// Writes the frame for a look with the file viewer when a test is being debugged.
@@ -75,7 +76,8 @@ struct Frame {
 inline Frame renderTree(Node* root, Pixel clear = {0, 0, 0, 255}) {
     Frame frame;
     SdlView* view = offscreenView();
-    if (!view || !root) return frame;
+    if (!view || !root)
+        return frame;
     Renderer* renderer = view->renderer();
     renderer->beginFrame(0, 0, kFrameSize, kFrameSize, clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f,
                          clear.a / 255.0f);
@@ -85,7 +87,8 @@ inline Frame renderTree(Node* root, Pixel clear = {0, 0, 0, 255}) {
     frame.image.height = kFrameSize;
     frame.image.premultiplied = true;
     frame.image.rgba = view->readPixels();
-    if (frame.image.rgba.size() != static_cast<std::size_t>(kFrameSize) * kFrameSize * 4) frame.image = {};
+    if (frame.image.rgba.size() != static_cast<std::size_t>(kFrameSize) * kFrameSize * 4)
+        frame.image = {};
     return frame;
 }
 
@@ -112,13 +115,14 @@ template <class F> Image makeImage(int w, int h, F colour) {
 /// A texture of one opaque colour, nearest-filtered.
 inline std::shared_ptr<Texture> solidTexture(int w, int h, Pixel colour) {
     auto texture = Texture::createFromImage(makeImage(w, h, [&](int, int) { return colour; }), "solid");
-    if (texture) texture->setAntiAlias(false);
+    if (texture)
+        texture->setAntiAlias(false);
     return texture;
 }
 
 /// Makes a fresh folder the only asset root while it lives, and puts the previous roots back.
 class ScopedAssetRoot {
-public:
+  public:
     ScopedAssetRoot() : saved_(Assets::shared().roots()) {
         static int counter = 0;
         dir_ = std::filesystem::temp_directory_path() /
@@ -132,7 +136,8 @@ public:
         // roots() lists search order, the base root last; overrides go back front-most last
         if (!saved_.empty()) {
             Assets::shared().setBaseRoot(saved_.back());
-            for (auto it = saved_.rbegin() + 1; it != saved_.rend(); ++it) Assets::shared().addOverrideRoot(*it);
+            for (auto it = saved_.rbegin() + 1; it != saved_.rend(); ++it)
+                Assets::shared().addOverrideRoot(*it);
         }
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -155,7 +160,7 @@ public:
         ASSERT_TRUE(image.savePng((dir_ / path).string())) << path;
     }
 
-private:
+  private:
     std::vector<std::string> saved_;
     std::filesystem::path dir_;
 };

@@ -1,6 +1,5 @@
-#include "stage/render/Renderer.h"
-
 #include "stage/render/NullRenderer.h"
+#include "stage/render/Renderer.h"
 #include "stage/render/ShaderProgram.h"
 #include "tests/stage/render/OffscreenFixture.h"
 
@@ -46,7 +45,8 @@ TEST(Renderer, BatchesRunsOfTheSameTextureAndState) {
     for (const Case& c : cases) {
         renderer.beginFrame(0, 0, 100, 100);
         float x = 0;
-        for (const Step& s : c.steps) renderer.drawQuad(s.texture, unitQuad(x++), s.state);
+        for (const Step& s : c.steps)
+            renderer.drawQuad(s.texture, unitQuad(x++), s.state);
         renderer.endFrame();
         EXPECT_EQ(renderer.lastFrameStats().drawCalls, c.drawCalls) << c.name;
         EXPECT_EQ(renderer.lastFrameStats().quads, static_cast<int>(c.steps.size())) << c.name;
@@ -78,9 +78,9 @@ TEST(Renderer, RejectsMeshesWithIndicesOutOfRange) {
 TEST(Renderer, NestedClippingCombinesLevelBits) {
     NullRenderer renderer;
     renderer.beginFrame(0, 0, 10, 10);
-    renderer.beginStencilMask(1, false);     // level 0, normal
+    renderer.beginStencilMask(1, false); // level 0, normal
     renderer.endStencilMask();
-    renderer.beginStencilMask(0.5f, true);   // level 1, inverted
+    renderer.beginStencilMask(0.5f, true); // level 1, inverted
     renderer.endStencilMask();
     renderer.popStencil();
     renderer.popStencil();
@@ -109,7 +109,8 @@ TEST(Renderer, ClippingDeeperThanTheStencilClipsNothingAndShowsNoMask) {
     renderer.beginFrame(0, 0, 10, 10);
     for (int i = 0; i < 9; ++i) {
         renderer.beginStencilMask(1, false);
-        if (i < 8) renderer.endStencilMask();
+        if (i < 8)
+            renderer.endStencilMask();
     }
     // the ninth mask writes no bit
     EXPECT_EQ(renderer.stencilChanges().back().mode, Mode::WriteMask);

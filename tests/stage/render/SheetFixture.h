@@ -27,26 +27,31 @@ inline Pixel quadrant(int x, int y, int w, int h) {
 /// plus `extraFrames` (raw <key>..</key><dict>..</dict> text) for tests of bad entries.
 inline void writeSheet(const ScopedAssetRoot& root, const std::string& extraFrames = "") {
     Image texture = makeImage(16, 16, [](int x, int y) {
-        if (x < 4 && y < 2) return quadrant(x, y, 4, 2);
+        if (x < 4 && y < 2)
+            return quadrant(x, y, 4, 2);
         if (x >= 8 && x < 10 && y < 4) {
             // stored column 1 is the upright top row, column 0 the bottom row
             int ux = y, uy = (x == 9) ? 0 : 1;
             return quadrant(ux, uy, 4, 2);
         }
-        if (x < 2 && y >= 8 && y < 10) return kRed;
+        if (x < 2 && y >= 8 && y < 10)
+            return kRed;
         return kClear;
     });
     root.writePng("sheet.png", texture);
-    auto entry = [](const char* name, const char* frame, const char* offset, bool rotated, const char* source) {
+    auto entry = [](const char* name, const char* frame, const char* offset, bool rotated,
+                    const char* source) {
         return std::string("<key>") + name + "</key><dict><key>frame</key><string>" + frame +
                "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
-               (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" + source + "</string></dict>";
+               (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" + source +
+               "</string></dict>";
     };
     std::string frames = entry("upright.png", "{{0,0},{4,2}}", "{0,0}", false, "{4,2}") +
                          entry("turned.png", "{{8,0},{4,2}}", "{0,0}", true, "{4,2}") +
                          entry("trimmed.png", "{{0,8},{2,2}}", "{3,1}", false, "{10,6}") + extraFrames;
     root.write("sheet.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                              "<key>frames</key><dict>" + frames +
+                              "<key>frames</key><dict>" +
+                                  frames +
                                   "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
                                   "<key>textureFileName</key><string>sheet.png</string><key>size</key>"
                                   "<string>{16,16}</string></dict></dict></plist>\n");

@@ -1,5 +1,4 @@
 #include "stage/render/SpriteFrameCache.h"
-
 #include "stage/render/TextureCache.h"
 #include "stage/util/LogCapture.h"
 #include "tests/stage/render/SheetFixture.h"
@@ -10,7 +9,7 @@ namespace stage {
 namespace {
 
 class SpriteFrameCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SpriteFrameCache::getInstance().removeSpriteFrames();
         TextureCache::getInstance().removeAllTextures();
@@ -68,13 +67,15 @@ TEST_F(SpriteFrameCacheTest, SkipsBadEntriesNamingSheetFrameAndKey) {
     struct Case {
         const char* frame;
         const char* key;
-    } cases[] = {{"nosize.png", "\"frame\""}, {"outside.png", "\"frame\""}, {"noframe.png", "\"frame\""},
+    } cases[] = {{"nosize.png", "\"frame\""},
+                 {"outside.png", "\"frame\""},
+                 {"noframe.png", "\"frame\""},
                  {"badoffset.png", "\"offset\""}};
     for (const Case& c : cases) {
         bool found = false;
         for (const std::string& line : capture.lines())
-            found |= line.find("sheet.plist") != std::string::npos && line.find(c.frame) != std::string::npos &&
-                     line.find(c.key) != std::string::npos;
+            found |= line.find("sheet.plist") != std::string::npos &&
+                     line.find(c.frame) != std::string::npos && line.find(c.key) != std::string::npos;
         EXPECT_TRUE(found) << c.frame;
     }
 }

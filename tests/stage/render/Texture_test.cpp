@@ -1,5 +1,4 @@
 #include "stage/render/Texture.h"
-
 #include "stage/render/TextureCache.h"
 #include "stage/util/LogCapture.h"
 #include "tests/stage/render/OffscreenFixture.h"
@@ -20,7 +19,8 @@ TEST(Texture, SizeComesFromTheHeaderWithoutAContext) {
     // a JPEG through SDL2_image's writer
     {
         Image image = test::makeImage(20, 9, [](int x, int) { return Pixel{x * 10, 0, 0, 255}; });
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), 20, 9, 32, 80, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), 20, 9, 32, 80, SDL_PIXELFORMAT_RGBA32);
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(IMG_SaveJPG(s, (root.dir() / "photo.jpg").string().c_str(), 90), 0);
         SDL_FreeSurface(s);

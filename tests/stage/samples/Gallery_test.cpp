@@ -1,8 +1,7 @@
-#include "stage/samples/Gallery.h"
-
 #include "stage/director/Director.h"
 #include "stage/render/NullRenderer.h"
 #include "stage/render/TextureCache.h"
+#include "stage/samples/Gallery.h"
 #include "stage/scene/Scene.h"
 #include "stage/util/LogCapture.h"
 #include "tests/stage/render/OffscreenFixture.h"
@@ -26,7 +25,8 @@ TEST(Gallery, RunsWithoutAssetsAndDrawsCleanly) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->getName(), "gallery");
     director->runWithScene(scene);
-    for (int i = 0; i < 90; ++i) director->mainLoop(1 / 60.0f);
+    for (int i = 0; i < 90; ++i)
+        director->mainLoop(1 / 60.0f);
 
     NullRenderer null;
     director->drawScene(null);

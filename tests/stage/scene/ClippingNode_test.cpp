@@ -1,15 +1,13 @@
-#include "stage/scene/ClippingNode.h"
-
 #include "stage/actions/ScaleActions.h"
 #include "stage/director/Director.h"
+#include "stage/scene/ClippingNode.h"
 #include "stage/scene/LayerColor.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 #include "tests/stage/render/OffscreenFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace stage {
 namespace {
@@ -88,7 +86,7 @@ TEST(ClippingNode, NestedClipsShowTheIntersection) {
         l->setPosition(x, 0);
         return l;
     };
-    ClippingNode* outer = ClippingNode::create(band(0, 64)); // left half
+    ClippingNode* outer = ClippingNode::create(band(0, 64));  // left half
     ClippingNode* inner = ClippingNode::create(band(32, 64)); // middle
     inner->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 128, 128));
     outer->addChild(inner);
@@ -112,7 +110,8 @@ TEST(ClippingNode, TheStencilRunsWithTheNode) {
     director->runWithScene(scene);
     EXPECT_TRUE(stencilSprite->isRunning());
     stencilSprite->runAction(ScaleTo::create(0.5f, 2));
-    for (int i = 0; i < 30; ++i) director->mainLoop(1 / 60.0f);
+    for (int i = 0; i < 30; ++i)
+        director->mainLoop(1 / 60.0f);
     EXPECT_NEAR(stencilSprite->getScale(), 2, 1e-4);
 
     // a replaced stencil stops; the new one starts

@@ -1,10 +1,8 @@
 #include "stage/scene/DrawNode.h"
-
 #include "tests/stage/render/OffscreenFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace stage {
 namespace {
@@ -38,7 +36,8 @@ TEST(DrawNode, DrawsFillBorderAndSegmentsOnScreen) {
     DrawNode* node = DrawNode::create();
     // the game's foot box: clear fill, a green border
     node->drawPolygon({{20, 20}, {20, 40}, {60, 40}, {60, 20}}, Color4F(1, 0, 0, 0), 1, Color4F(0, 1, 0, 1));
-    node->drawPolygon({{70, 20}, {70, 40}, {110, 40}, {110, 20}}, Color4F(0, 0, 1, 1), 0, Color4F(0, 0, 0, 0));
+    node->drawPolygon({{70, 20}, {70, 40}, {110, 40}, {110, 20}}, Color4F(0, 0, 1, 1), 0,
+                      Color4F(0, 0, 0, 0));
     node->drawSegment(Vec2(20, 80), Vec2(100, 80), 2, Color4F(0, 1, 0, 1));
     node->drawDot(Vec2(64, 110), 5, Color4F(1, 1, 1, 0.5f));
     root->addChild(node);

@@ -1,6 +1,5 @@
-#include "stage/scene/LayerColor.h"
-
 #include "stage/director/Director.h"
+#include "stage/scene/LayerColor.h"
 #include "tests/stage/render/OffscreenFixture.h"
 
 #include <gtest/gtest.h>

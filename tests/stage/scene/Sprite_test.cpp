@@ -1,5 +1,3 @@
-#include "stage/scene/Sprite.h"
-
 #include "stage/actions/Animate.h"
 #include "stage/director/Director.h"
 #include "stage/render/NullRenderer.h"
@@ -7,6 +5,7 @@
 #include "stage/render/SpriteFrameCache.h"
 #include "stage/render/TextureCache.h"
 #include "stage/scene/Scene.h"
+#include "stage/scene/Sprite.h"
 #include "stage/util/LogCapture.h"
 #include "tests/stage/render/SheetFixture.h"
 
@@ -43,7 +42,7 @@ void main() {
 )";
 
 class SpriteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SpriteFrameCache::getInstance().removeSpriteFrames();
         TextureCache::getInstance().removeAllTextures();
@@ -55,9 +54,8 @@ protected:
     }
     // left half red, right half blue, 8 x 4
     static std::shared_ptr<Texture> halves() {
-        auto t = Texture::createFromImage(test::makeImage(8, 4, [](int x, int) {
-            return x < 4 ? test::kRed : test::kBlue;
-        }));
+        auto t = Texture::createFromImage(
+            test::makeImage(8, 4, [](int x, int) { return x < 4 ? test::kRed : test::kBlue; }));
         t->setAntiAlias(false);
         return t;
     }
@@ -131,11 +129,13 @@ TEST_F(SpriteTest, AnimationsChangeTheShownFrame) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("upright.png");
     scene->addChild(sprite);
     director->runWithScene(scene);
-    Animation* animation = Animation::create({cache.getSpriteFrameByName("turned.png"), cache.getSpriteFrameByName("trimmed.png")}, 0.2f);
+    Animation* animation = Animation::create(
+        {cache.getSpriteFrameByName("turned.png"), cache.getSpriteFrameByName("trimmed.png")}, 0.2f);
     sprite->runAction(Animate::create(animation));
     director->mainLoop(1 / 60.0f);
     EXPECT_TRUE(sprite->isFrameDisplayed(cache.getSpriteFrameByName("turned.png")));
-    for (int i = 0; i < 15; ++i) director->mainLoop(1 / 60.0f);
+    for (int i = 0; i < 15; ++i)
+        director->mainLoop(1 / 60.0f);
     EXPECT_TRUE(sprite->isFrameDisplayed(cache.getSpriteFrameByName("trimmed.png")));
     EXPECT_EQ(sprite->getContentSize(), Size(10, 6));
     Director::resetForTests();
@@ -147,7 +147,8 @@ TEST_F(SpriteTest, MirroringSwapsTheSidesOnScreen) {
     RefPtr<Node> root = Node::create();
     Sprite* plain = Sprite::createWithTexture(halves());
     Sprite* mirrored = Sprite::createWithTexture(halves());
-    for (Sprite* s : {plain, mirrored}) s->setScale(8); // 64 x 32 on screen
+    for (Sprite* s : {plain, mirrored})
+        s->setScale(8); // 64 x 32 on screen
     plain->setPosition(64, 96);
     mirrored->setPosition(64, 32);
     mirrored->setFlippedX(true);
@@ -168,7 +169,8 @@ TEST_F(SpriteTest, TurnedSheetFramesShowUpright) {
     RefPtr<Node> root = Node::create();
     Sprite* upright = Sprite::createWithSpriteFrameName("upright.png");
     Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
-    for (Sprite* s : {upright, turned}) s->setScale(16); // 64 x 32
+    for (Sprite* s : {upright, turned})
+        s->setScale(16); // 64 x 32
     upright->setPosition(64, 96);
     turned->setPosition(64, 32);
     root->addChild(upright);
@@ -178,10 +180,13 @@ TEST_F(SpriteTest, TurnedSheetFramesShowUpright) {
     struct Probe {
         int dx, dy;
         Pixel colour;
-    } probes[] = {{-20, 8, test::kRed}, {20, 8, test::kGreen}, {-20, -8, test::kBlue}, {20, -8, test::kYellow}};
+    } probes[] = {
+        {-20, 8, test::kRed}, {20, 8, test::kGreen}, {-20, -8, test::kBlue}, {20, -8, test::kYellow}};
     for (const Probe& p : probes) {
-        EXPECT_TRUE(f.at(64 + p.dx, 96 + p.dy).near(p.colour)) << "upright " << p.dx << "," << p.dy << " " << f.at(64 + p.dx, 96 + p.dy);
-        EXPECT_TRUE(f.at(64 + p.dx, 32 + p.dy).near(p.colour)) << "turned " << p.dx << "," << p.dy << " " << f.at(64 + p.dx, 32 + p.dy);
+        EXPECT_TRUE(f.at(64 + p.dx, 96 + p.dy).near(p.colour))
+            << "upright " << p.dx << "," << p.dy << " " << f.at(64 + p.dx, 96 + p.dy);
+        EXPECT_TRUE(f.at(64 + p.dx, 32 + p.dy).near(p.colour))
+            << "turned " << p.dx << "," << p.dy << " " << f.at(64 + p.dx, 32 + p.dy);
     }
 }
 
@@ -200,7 +205,13 @@ TEST_F(SpriteTest, TintAndOpacityCascadeFromParents) {
         {"own fade", 255, Color3B::WHITE, true, 128, Color3B::WHITE, {128, 128, 128, 255}},
         {"parent fade cascades", 128, Color3B::WHITE, true, 255, Color3B::WHITE, {128, 128, 128, 255}},
         {"both fades multiply", 128, Color3B::WHITE, true, 128, Color3B::WHITE, {64, 64, 64, 255}},
-        {"parent tint multiplies", 255, Color3B(0, 255, 255), true, 255, Color3B(255, 128, 255), {0, 128, 255, 255}},
+        {"parent tint multiplies",
+         255,
+         Color3B(0, 255, 255),
+         true,
+         255,
+         Color3B(255, 128, 255),
+         {0, 128, 255, 255}},
         {"no cascade", 0, Color3B::BLACK, false, 255, Color3B::WHITE, {255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
@@ -237,9 +248,9 @@ TEST_F(SpriteTest, ZOrderDecidesWhatIsOnTop) {
     root->addChild(parent);
     test::Frame f = test::renderTree(root);
     ASSERT_TRUE(f.ok());
-    EXPECT_TRUE(f.at(20, 64).near(test::kBlue)) << f.at(20, 64);   // the part of `below` outside the parent
-    EXPECT_TRUE(f.at(40, 64).near(test::kRed)) << f.at(40, 64);    // the parent hides `below`
-    EXPECT_TRUE(f.at(90, 64).near(test::kGreen)) << f.at(90, 64);  // `above` covers the parent
+    EXPECT_TRUE(f.at(20, 64).near(test::kBlue)) << f.at(20, 64);  // the part of `below` outside the parent
+    EXPECT_TRUE(f.at(40, 64).near(test::kRed)) << f.at(40, 64);   // the parent hides `below`
+    EXPECT_TRUE(f.at(90, 64).near(test::kGreen)) << f.at(90, 64); // `above` covers the parent
     // equal z: the later sibling is on top; reordering changes that
     parent->reorderChild(above, -2);
     f = test::renderTree(root);
@@ -272,7 +283,8 @@ TEST_F(SpriteTest, GreyShaderDrawsShadesOfGrey) {
     Sprite* plain = Sprite::createWithTexture(test::solidTexture(4, 4, test::kRed));
     Sprite* greyed = Sprite::createWithTexture(test::solidTexture(4, 4, test::kRed));
     greyed->setShaderProgram(grey);
-    for (Sprite* s : {plain, greyed}) s->setScale(8);
+    for (Sprite* s : {plain, greyed})
+        s->setScale(8);
     plain->setPosition(32, 64);
     greyed->setPosition(96, 64);
     root->addChild(plain);
