@@ -58,8 +58,12 @@ void Hero::setTimeScale(float scale) {
 }
 
 void Hero::stopSprite() {
-    if (heroSprite)
-        heroSprite->stopAllActions();
+    if (!heroSprite)
+        return;
+    // a stopped animation would put back the frame it started from; the hero stays in its pose
+    stage::RefPtr<stage::SpriteFrame> pose(heroSprite->getSpriteFrame());
+    heroSprite->stopAllActions();
+    heroSprite->setSpriteFrame(pose.get());
 }
 
 void Hero::playJumpSound() {
