@@ -279,14 +279,18 @@ TEST_F(HeroTest, DuplicateRowsStartInTurnAndTheLastStays) {
 TEST_F(HeroTest, RowsWithoutAnimationStopTheSpriteAndLeaveItsFrame) {
     struct Case {
         const char* name;
-        void (Hero::*action)();
+        int type;
     };
-    for (Case c : {Case{"start 0", &Hero::setSitDown}, Case{"no row for type 20", &Hero::setTalk}}) {
+    const Case cases[] = {{"start 0", 18}, {"no row for type 20", 20}};
+    for (const Case& c : cases) {
         hero->setBlink();
         step(15);
         ASSERT_TRUE(shows("gesture02.png"));
         stage::LogCapture log;
-        (hero->*c.action)();
+        if (c.type == 18)
+            hero->setSitDown();
+        else
+            hero->setTalk();
         step(60);
         EXPECT_EQ(hero->getLastAction(), 15) << c.name;
         EXPECT_TRUE(shows("gesture02.png")) << c.name;
