@@ -32,6 +32,13 @@ Hero* Hero::create() {
     return stage::createWithInit<Hero>();
 }
 
+// The action manager holds the sprite while its animation runs: a hero taken off the stage without
+// cleanup would leave the sprite and its end call-back (bound to this hero) behind in it.
+Hero::~Hero() {
+    if (heroSprite)
+        heroSprite->stopAllActions();
+}
+
 void Hero::initHero(heroNames n) {
     heroNumber = n;
     if (n == HeroPlain || n == HeroMasked) {
@@ -242,6 +249,8 @@ void Hero::setComboJump02() {
     if (heroSprite) {
         if (auto* burst = stage::ParticleSystemQuad::create(std::string(heroAssets::jumpBombParticle))) {
             burst->setPosition(heroSprite->getPositionX(), heroSprite->getPositionY() - 100);
+            // one burst per special combo: it goes once it has burnt out instead of piling up
+            burst->setAutoRemoveOnFinish(true);
             addChild(burst);
         }
     }

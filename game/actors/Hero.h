@@ -34,6 +34,8 @@ enum heroNames : int {
 class Hero : public stage::Sprite {
   public:
     static Hero* create();
+    /// Stops the sprite's animation, whose end call-back is bound to this hero.
+    ~Hero() override;
 
     /// Builds the sprite of set `n` (set 1 from "stand01.png", set 2 from "stand11.png"; no sprite for
     /// any other set, and the actions then play nothing), standing in the middle, time scale 1.0.

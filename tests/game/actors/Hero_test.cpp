@@ -399,4 +399,16 @@ TEST_F(HeroTest, UnknownSetHasNoSpriteAndItsActionsAreHarmless) {
     EXPECT_EQ(h->getLastAction(), 0);
 }
 
+// Run under the sanitizers: the sprite and its animation must go with the hero.
+TEST_F(HeroTest, AHeroGoneMidAnimationLeavesNothingBehind) {
+    Hero* h = Hero::create();
+    h->initHero(HeroPlain);
+    scene->addChild(h);
+    h->setheroState(5);
+    h->setJumpEnd();
+    h->removeFromParentAndCleanup(false); // the last reference: the hero goes with this frame
+    step(40);                             // past the landing's end
+    SUCCEED();
+}
+
 } // namespace

@@ -1,0 +1,272 @@
+#include "game/actors/PopupLayer.h"
+
+#include "game/actors/PopupLayerAssets.h"
+#include "game/app/Keys.h"
+#include "stage/actions/Actions.h"
+#include "stage/input/EventDispatcher.h"
+#include "stage/render/Texture.h"
+#include "stage/util/Log.h"
+
+#include <new>
+
+namespace {
+
+constexpr const char* kFont = "Arial";
+// The title's baseline sits this far below the bubble's top edge.
+constexpr float kTitleDrop = 58;
+constexpr int kButtonFontSize = 36;
+constexpr float kButtonHeight = 70;
+// The original picture path buffer held 100 bytes.
+constexpr std::size_t kMaxPicturePath = 99;
+
+bool rightToLeft() {
+    return get(keys::currentLanguage) == 10;
+}
+
+// Delay, then fade in while growing to full size; eased as a whole, so the delay stretches too.
+stage::Action* appear(float delay) {
+    return stage::EaseIn::create(
+        stage::Sequence::create(
+            stage::DelayTime::create(delay),
+            stage::Spawn::create(stage::FadeIn::create(0.3f), stage::ScaleTo::create(0.3f, 1.0f))),
+        3);
+}
+
+} // namespace
+
+PopupLayer* PopupLayer::create() {
+    return stage::createWithInit<PopupLayer>();
+}
+
+PopupLayer* PopupLayer::create(const std::string& image) {
+    PopupLayer* popup = create();
+    if (!popup)
+        return nullptr;
+    popup->setSpriteBackGround(stage::Sprite::create(image));
+    popup->setSprite9BackGround(stage::NinePatchSprite::create(image));
+    return popup;
+}
+
+PopupLayer::~PopupLayer() = default;
+
+bool PopupLayer::init() {
+    if (!Layer::init())
+        return false;
+    setContentSize(stage::Size::ZERO);
+    menuButton = stage::Menu::create();
+    if (menuButton)
+        menuButton->setPosition(stage::Vec2::ZERO);
+
+    touchListener = stage::TouchListener::create();
+    if (!touchListener)
+        return false;
+    touchListener->onTouchBegan = [this](stage::Touch* t, stage::Event* e) { return onTouchBegan(t, e); };
+    touchListener->setSwallowTouches(true);
+    if (stage::EventDispatcher* dispatcher = getEventDispatcher()) {
+        dispatcher->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+        setHasEventListeners();
+    }
+    hasButton = false;
+    return true;
+}
+
+void PopupLayer::onEnter() {
+    Layer::onEnter();
+    if (laidOut)
+        return;
+    laidOut = true;
+
+    const stage::Size& content = getContentSize();
+    const bool nine = content.width != 0 || content.height != 0;
+    stage::Node* bubble = nullptr;
+    stage::Size size;
+    if (!nine) {
+        if (!spriteBackGround) {
+            stage::log("popup: no bubble image; the popup shows nothing");
+            return;
+        }
+        spriteBackGround->setPosition(static_cast<float>(bubblePosX), static_cast<float>(bubblePosY));
+        addChild(spriteBackGround.get(), 0, 0);
+        if (stage::Texture* texture = spriteBackGround->getTexture())
+            size = stage::Size(static_cast<float>(texture->pixelsWide()),
+                               static_cast<float>(texture->pixelsHigh()));
+        else
+            size = spriteBackGround->getContentSize();
+        bubble = spriteBackGround.get();
+    } else {
+        if (!sprite9BackGround) {
+            stage::log("popup: no nine-patch bubble image for a sized popup; the popup shows nothing");
+            return;
+        }
+        sprite9BackGround->setContentSize(content);
+        sprite9BackGround->setPosition(static_cast<float>(bubblePosX), static_cast<float>(bubblePosY));
+        addChild(sprite9BackGround.get(), 0);
+        size = content;
+        bubble = sprite9BackGround.get();
+    }
+    const float w = size.width;
+    const float h = size.height;
+    const bool rtl = rightToLeft();
+    const auto halfMargin = static_cast<float>(contentMargin / 2);
+
+    if (labelTitle && !labelTitle->getParent()) {
+        labelTitle->setAnchorPoint(stage::Vec2::ANCHOR_BOTTOM_LEFT);
+        labelTitle->setTextColor(titleColor);
+        if (rtl) {
+            labelTitle->setHorizontalAlignment(stage::TextHAlignment::Right);
+            labelTitle->setPosition(w - halfMargin - labelTitle->getContentSize().width, h - kTitleDrop);
+        } else {
+            labelTitle->setPosition(halfMargin, h - kTitleDrop);
+        }
+        bubble->addChild(labelTitle.get());
+    }
+
+    if (labelContentText && !labelContentText->getParent()) {
+        labelContentText->setPosition(w * 0.5f, h * 0.5f);
+        labelContentText->setDimensions(w - static_cast<float>(contentMargin),
+                                        h - static_cast<float>(contentMarginTop));
+        if (rtl)
+            labelContentText->setHorizontalAlignment(stage::TextHAlignment::Right);
+        else
+            labelContentText->setHorizontalAlignment(nine ? stage::TextHAlignment::Left
+                                                          : stage::TextHAlignment::Center);
+        bubble->addChild(labelContentText.get());
+        if (!nine) {
+            labelContentText->setOpacity(0);
+            labelContentText->runAction(stage::FadeIn::create(1.0f));
+        }
+    }
+
+    if (nine) {
+        bubble->runAction(stage::Sequence::create(
+            stage::ScaleTo::create(0, 0), stage::ScaleTo::create(0.06f, 1.05f),
+            stage::ScaleTo::create(0.08f, 0.95f), stage::ScaleTo::create(0.08f, 1.0f)));
+    }
+}
+
+void PopupLayer::onExit() {
+    Layer::onExit();
+}
+
+bool PopupLayer::onTouchBegan(stage::Touch*, stage::Event*) {
+    if (hasButton)
+        buttonCallback(firstButton.get(), stage::NinePatchButton::EventType::TouchDown);
+    return true;
+}
+
+void PopupLayer::setTitle(const std::string& text, int fontSize, const stage::Color4B& color) {
+    setLabelTitle(stage::Label::createWithSystemFont(text, kFont, static_cast<float>(fontSize),
+                                                     stage::Size::ZERO, stage::TextHAlignment::Left,
+                                                     stage::TextVAlignment::Top));
+    titleColor = color;
+}
+
+void PopupLayer::setContentText(const std::string& text, int fontSize, int margin, int marginTop,
+                                const stage::Color3B& color) {
+    setLabelContentText(stage::Label::createWithSystemFont(text, kFont, static_cast<float>(fontSize)));
+    talkLength = labelContentText ? labelContentText->getStringLength() : 0;
+    contentMargin = margin;
+    contentMarginTop = marginTop;
+    contentColor = color;
+}
+
+void PopupLayer::setTextPosition(int x, int y) {
+    bubblePosX = x;
+    bubblePosY = y;
+}
+
+void PopupLayer::addButton(const std::string& caption, const stage::Vec2& position, float delay, int tag) {
+    hasButton = true;
+    std::string_view normal;
+    std::string_view selected;
+    if (tag == 1) {
+        normal = popupLayerAssets::firstButtonNormal;
+        selected = popupLayerAssets::firstButtonSelected;
+    } else if (tag == 2) {
+        normal = popupLayerAssets::secondButtonNormal;
+        selected = popupLayerAssets::secondButtonSelected;
+    } else {
+        return;
+    }
+    if (!sprite9BackGround) {
+        stage::log("popup: no nine-patch bubble to hold button %d \"%s\"", tag, caption.c_str());
+        return;
+    }
+
+    stage::Label* label = stage::Label::createWithSystemFont(caption, kFont, kButtonFontSize);
+    if (label)
+        label->setTextColor(stage::Color4B::BLACK);
+    stage::NinePatchButton* button =
+        stage::NinePatchButton::create(label, stage::NinePatchSprite::create(std::string(normal)));
+    if (!button)
+        return;
+    button->setBackgroundForState(stage::NinePatchSprite::create(std::string(selected)),
+                                  stage::NinePatchButton::State::Highlighted);
+    const float captionWidth = label ? label->getContentSize().width : 0;
+    button->setPreferredSize(stage::Size(captionWidth + static_cast<float>(contentMargin), kButtonHeight));
+    button->setPosition(position);
+    button->setTag(tag);
+    if (tag == 1) {
+        button->addTargetWithAction(this, &PopupLayer::buttonCallback,
+                                    stage::NinePatchButton::EventType::TouchDown);
+        firstButton = button;
+    } else {
+        button->addTargetWithAction(this, &PopupLayer::buttonCallback02,
+                                    stage::NinePatchButton::EventType::TouchDown);
+    }
+
+    sprite9BackGround->addChild(button);
+    button->setOpacity(0);
+    button->setScale(0.5f);
+    button->runAction(appear(delay));
+}
+
+void PopupLayer::addPicture(const std::string& image) {
+    std::string path = image;
+    if (path.size() > kMaxPicturePath) {
+        stage::log("popup: picture path \"%s\" is longer than %zu characters; cut short", image.c_str(),
+                   kMaxPicturePath);
+        path.resize(kMaxPicturePath);
+    }
+    pictureSprite = stage::Sprite::create(path);
+    if (!pictureSprite)
+        return;
+    pictureSprite->setPosition(stage::Vec2::ZERO);
+    if (sprite9BackGround)
+        sprite9BackGround->addChild(pictureSprite.get(), 1);
+    else
+        stage::log("popup: no nine-patch bubble to hold the picture \"%s\"", path.c_str());
+    pictureSprite->setOpacity(0);
+    pictureSprite->runAction(
+        stage::Sequence::create(stage::DelayTime::create(0.4f), stage::FadeIn::create(0.4f)));
+    picSize = pictureSprite->getContentSize();
+}
+
+void PopupLayer::setPicturePosition(const stage::Vec2& position) {
+    if (pictureSprite)
+        pictureSprite->setPosition(position);
+}
+
+void PopupLayer::closed() {
+    removeFromParent();
+}
+
+void PopupLayer::press(stage::Ref* sender, stage::Ref* listener, CallbackFunc func) {
+    auto* node = dynamic_cast<stage::Node*>(sender);
+    // The receiver may close the popup; the button must live until its fade is started.
+    stage::RefPtr<stage::Node> keep(node);
+    if (listener && func)
+        (listener->*func)(node);
+    if (node) {
+        node->runAction(stage::EaseIn::create(
+            stage::Spawn::create(stage::FadeOut::create(0.2f), stage::ScaleTo::create(0.2f, 0)), 3));
+    }
+}
+
+void PopupLayer::buttonCallback(stage::Ref* sender, stage::NinePatchButton::EventType) {
+    press(sender, callbackListener, callbackFunc);
+}
+
+void PopupLayer::buttonCallback02(stage::Ref* sender, stage::NinePatchButton::EventType) {
+    press(sender, callbackListener02, callbackFunc02);
+}
