@@ -2,6 +2,7 @@
 
 #include "game/actors/HeroAssets.h"
 #include "game/actors/PlatformerAssets.h"
+#include "game/actors/PopupLayerAssets.h"
 #include "game/app/LoadingAssets.h"
 
 #include <set>
@@ -14,6 +15,7 @@ const std::span<const AssetName> kTables[] = {
     loadingAssets::names,
     heroAssets::names,
     platformerAssets::names,
+    popupLayerAssets::names,
 };
 
 } // namespace
