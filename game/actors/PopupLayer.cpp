@@ -257,7 +257,9 @@ void PopupLayer::press(stage::Ref* sender, stage::Ref* listener, CallbackFunc fu
     stage::RefPtr<stage::Node> keep(node);
     if (listener && func)
         (listener->*func)(node);
-    if (node) {
+    // A receiver that closed the popup at once leaves a button that will never run the fade again;
+    // starting it there would only keep the button alive in the action manager.
+    if (node && node->isRunning()) {
         node->runAction(stage::EaseIn::create(
             stage::Spawn::create(stage::FadeOut::create(0.2f), stage::ScaleTo::create(0.2f, 0)), 3));
     }

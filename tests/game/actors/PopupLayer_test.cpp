@@ -71,11 +71,11 @@ class PopupLayerTest : public ActorFixture {
     }
 
     // Built in the NPC's order: image, title, delay, text, size, centre, then onto the stage.
-    PopupLayer* show(bool sized, float actTime = 0.5f) {
+    PopupLayer* show(bool sized, float actTime = 0.5f, int margin = 50) {
         PopupLayer* popup = PopupLayer::create(kBubble);
         popup->setTitle("Mossy", 36, stage::Color4B(200, 40, 10, 255));
         popup->setActTime(actTime);
-        popup->setContentText("The river rose overnight.", 30, 50, 160, stage::Color3B(1, 2, 3));
+        popup->setContentText("The river rose overnight.", 30, margin, 160, stage::Color3B(1, 2, 3));
         if (sized)
             popup->setContentSize(stage::Size(440, 372));
         popup->setTextPosition(300, 900);
@@ -100,6 +100,8 @@ TEST_F(PopupLayerTest, LaysOutTheBubbleTitleAndTextForEachBubbleAndWritingDirect
         stage::Size bubble;
         TextHAlignment titleAlign;
         TextHAlignment textAlign;
+        int margin = 50;
+        float halfMargin = 25; // the title's inset: half the margin, whole units
     };
     const Case cases[] = {
         {"nine-patch, left to right", true, 2, {440, 372}, TextHAlignment::Left, TextHAlignment::Left},
@@ -107,13 +109,15 @@ TEST_F(PopupLayerTest, LaysOutTheBubbleTitleAndTextForEachBubbleAndWritingDirect
         {"plain, left to right", false, 3, {300, 200}, TextHAlignment::Left, TextHAlignment::Center},
         {"plain, Arabic", false, 10, {300, 200}, TextHAlignment::Right, TextHAlignment::Right},
         {"nine-patch, no language stored", true, 0, {440, 372}, TextHAlignment::Left, TextHAlignment::Left},
+        {"odd margin", true, 2, {440, 372}, TextHAlignment::Left, TextHAlignment::Left, 51, 25},
+        {"odd margin, Arabic", true, 10, {440, 372}, TextHAlignment::Right, TextHAlignment::Right, 51, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         stage::Settings::shared().clear();
         if (c.language != 0)
             set(keys::currentLanguage, c.language);
-        PopupLayer* popup = show(c.sized);
+        PopupLayer* popup = show(c.sized, 0.5f, c.margin);
 
         stage::Node* bubble = c.sized ? static_cast<stage::Node*>(popup->getSprite9BackGround())
                                       : static_cast<stage::Node*>(popup->getSpriteBackGround());
@@ -138,7 +142,8 @@ TEST_F(PopupLayerTest, LaysOutTheBubbleTitleAndTextForEachBubbleAndWritingDirect
         EXPECT_EQ(title->getHorizontalAlignment(), c.titleAlign);
         const float titleWidth = title->getContentSize().width;
         ASSERT_GT(titleWidth, 0);
-        const float titleX = c.titleAlign == TextHAlignment::Right ? c.bubble.width - 25 - titleWidth : 25;
+        const float titleX =
+            c.titleAlign == TextHAlignment::Right ? c.bubble.width - c.halfMargin - titleWidth : c.halfMargin;
         EXPECT_FLOAT_EQ(title->getPositionX(), titleX);
         EXPECT_FLOAT_EQ(title->getPositionY(), c.bubble.height - 58);
 
@@ -146,7 +151,8 @@ TEST_F(PopupLayerTest, LaysOutTheBubbleTitleAndTextForEachBubbleAndWritingDirect
         ASSERT_EQ(text->getParent(), bubble);
         EXPECT_EQ(text->getAnchorPoint(), stage::Vec2::ANCHOR_MIDDLE);
         EXPECT_EQ(text->getPosition(), stage::Vec2(c.bubble.width / 2, c.bubble.height / 2));
-        EXPECT_EQ(text->getDimensions(), stage::Size(c.bubble.width - 50, c.bubble.height - 160));
+        EXPECT_EQ(text->getDimensions(),
+                  stage::Size(c.bubble.width - static_cast<float>(c.margin), c.bubble.height - 160));
         EXPECT_EQ(text->getHorizontalAlignment(), c.textAlign);
         EXPECT_EQ(text->getTextColor(), stage::Color4B::WHITE) << "the content colour is only kept";
         EXPECT_EQ(popup->getContentColor(), stage::Color3B(1, 2, 3));
