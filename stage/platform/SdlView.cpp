@@ -41,12 +41,17 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
     offscreen_ = options.offscreen || offscreenDriverAsked();
     if (offscreen_ && !SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log("view: cannot start SDL video: %s", SDL_GetError());
-            return false;
-        }
-        ownsVideo_ = true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("view: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    // The GL library stays loaded for the life of the process: SDL would unload it with the last
+    // window, and the driver loses track of its memory when unloaded (leak checkers then fail every
+    // run). Video stays up after the view for the same reason.
+    static bool libraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!libraryHeld) {
+        log("view: cannot load the OpenGL ES library: %s", SDL_GetError());
+        return false;
     }
 
     GLContextAttrs attrs = Application::getGLContextAttrs();
@@ -138,8 +143,6 @@ SdlView::~SdlView() {
         SDL_GL_DeleteContext(context_);
     if (window_)
         SDL_DestroyWindow(window_);
-    if (ownsVideo_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 float SdlView::frameWidth() const {

@@ -63,7 +63,6 @@ class SdlView : public View {
     bool tiltReported_ = false;
     bool mouseDown_ = false;
     long long finger_ = -1;
-    bool ownsVideo_ = false;
 };
 
 } // namespace stage

@@ -11,6 +11,12 @@ namespace stage {
 namespace {
 constexpr int kMaxStencilLevels = 8;
 constexpr std::size_t kMaxBatchVertices = std::numeric_limits<std::uint16_t>::max() + 1u;
+// the renderers inside a frame (one in practice; tests may nest a null one)
+// (never destroyed: textures held by other statics may die after it at exit)
+std::vector<Renderer*>& framesOpen() {
+    static auto* open = new std::vector<Renderer*>();
+    return *open;
+}
 } // namespace
 
 Renderer::Renderer() {
@@ -18,13 +24,23 @@ Renderer::Renderer() {
     indices_.reserve(6144);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    auto& open = framesOpen();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+void Renderer::textureGoing(const Texture* texture) {
+    for (Renderer* r : framesOpen())
+        if (r->batchTexture_ == texture && !r->vertices_.empty())
+            r->flush();
+}
 
 void Renderer::beginFrame(float left, float bottom, float width, float height, float clearR, float clearG,
                           float clearB, float clearA) {
     if (inFrame_)
         endFrame();
     inFrame_ = true;
+    framesOpen().push_back(this);
     stats_ = {};
     levels_.clear();
     projections_.clear();
@@ -67,6 +83,8 @@ void Renderer::endFrame() {
     }
     onEndFrame();
     inFrame_ = false;
+    auto& open = framesOpen();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
     lastStats_ = stats_;
 }
 

@@ -98,6 +98,10 @@ class Renderer {
     /// flip transition; pair with `popProjection`.
     void pushRotationYPerspective(float rotationYDegrees, float pivotX, float pivotY, float eyeDistance);
 
+    /// Texture calls this as it dies: a batch still waiting for it is drawn first, so nothing
+    /// draws from a freed texture.
+    static void textureGoing(const Texture* texture);
+
     const RenderStats& frameStats() const { return stats_; }
     const RenderStats& lastFrameStats() const { return lastStats_; }
 

@@ -9,9 +9,10 @@ namespace stage {
 
 namespace {
 
+// Never destroyed: ShaderPrograms owned by other statics may die after it at exit.
 ShaderProgram::HandleReleaser& releaserRef() {
-    static ShaderProgram::HandleReleaser releaser;
-    return releaser;
+    static auto* releaser = new ShaderProgram::HandleReleaser();
+    return *releaser;
 }
 
 std::optional<std::string> readAssetText(const std::string& path, std::string& error) {

@@ -1,15 +1,17 @@
 #include "stage/render/Texture.h"
 
 #include "stage/data/Assets.h"
+#include "stage/render/Renderer.h"
 #include "stage/util/Log.h"
 
 namespace stage {
 
 namespace {
 
+// Never destroyed: Textures owned by other statics may die after it at exit.
 Texture::HandleReleaser& releaserRef() {
-    static Texture::HandleReleaser releaser;
-    return releaser;
+    static auto* releaser = new Texture::HandleReleaser();
+    return *releaser;
 }
 
 std::optional<std::vector<std::uint8_t>> readAsset(const std::string& path, std::string& error) {
@@ -55,6 +57,7 @@ std::shared_ptr<Texture> Texture::createFromImage(Image image, const std::string
 }
 
 Texture::~Texture() {
+    Renderer::textureGoing(this);
     if (handle_.name != 0 && releaserRef())
         releaserRef()(handle_);
 }

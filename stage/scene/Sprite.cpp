@@ -118,6 +118,19 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
         setSpriteFrame(frame);
 }
 
+void Sprite::setTexture(const std::string& imagePath) {
+    if (RefPtr<SpriteFrame> frame = pictureNamed(imagePath))
+        setSpriteFrame(frame.get());
+}
+
+void Sprite::setTexture(std::shared_ptr<Texture> texture) {
+    if (!texture) {
+        log("sprite: no texture given");
+        return;
+    }
+    setSpriteFrame(SpriteFrame::create(std::move(texture)));
+}
+
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     if (!frame || !frame_)
         return frame == frame_.get();

@@ -49,6 +49,11 @@ class Sprite : public Node, public FrameDisplay {
     /// Shows a frame of the cache; an unknown name is logged and the current frame stays.
     void setSpriteFrame(const std::string& frameName);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
+    /// Shows a whole image file instead (or the loaded frame of that name); logged and kept as is
+    /// when neither exists.
+    void setTexture(const std::string& imagePath);
+    /// Shows a whole texture instead.
+    void setTexture(std::shared_ptr<Texture> texture);
     /// True when the shown frame is `frame` or has the same texture and rectangle.
     bool isFrameDisplayed(const SpriteFrame* frame) const;
     Texture* getTexture() const;

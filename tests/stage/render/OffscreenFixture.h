@@ -30,16 +30,18 @@ inline constexpr int kFrameSize = 128;
 /// made the calling test FAILS: a CI machine that lost its GL must not pass the pixel tests by
 /// skipping them.
 inline SdlView* offscreenView() {
-    static std::unique_ptr<SdlView> view = [] {
+    // Never destroyed: tearing the GL driver down at exit would only add its own leaks to the
+    // sanitizer's report, and the process is ending anyway.
+    static SdlView* view = [] {
         SdlPlatformOptions options;
         options.offscreen = true;
         options.width = kFrameSize;
         options.height = kFrameSize;
-        return SdlView::create("pixel tests", options);
+        return SdlView::create("pixel tests", options).release();
     }();
     if (!view)
         ADD_FAILURE() << "no offscreen GL view: SDL_VIDEODRIVER=offscreen with GLES (Mesa) is needed";
-    return view.get();
+    return view;
 }
 
 /// RGBA of one pixel, straight from the framebuffer (premultiplied, alpha as drawn).

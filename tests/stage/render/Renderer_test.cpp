@@ -172,3 +172,23 @@ TEST(Renderer, TurnedPicturesShrinkOnTheFarSide) {
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+// A label re-rendering or a node going away may free a texture whose quads wait in the batch.
+TEST(Renderer, ATextureDyingMidFrameIsDrawnFirst) {
+    NullRenderer renderer;
+    auto texture = test::solidTexture(2, 2, {255, 0, 0, 255});
+    renderer.beginFrame(0, 0, 10, 10);
+    renderer.drawQuad(texture.get(), Quad{});
+    EXPECT_TRUE(renderer.batches().empty());
+    texture.reset();
+    ASSERT_EQ(renderer.batches().size(), 1u);
+    renderer.drawQuad(nullptr, Quad{});
+    renderer.endFrame();
+    EXPECT_EQ(renderer.lastFrameStats().drawCalls, 2);
+}
+
+} // namespace
+} // namespace stage
