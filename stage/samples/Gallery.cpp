@@ -298,6 +298,10 @@ void Gallery::addClipping(Node* layer, float x, float y) {
     mist->setPosition(x + 12, y + 12);
     fog->addChild(mist);
     // what the hole reveals
+    Sprite* ground = Sprite::createWithTexture(checkerTexture());
+    ground->setScale((kW - 24) / 64, (kH - 24) / 64);
+    ground->setPosition(x + kW / 2, y + kH / 2);
+    layer->addChild(ground, 0);
     Sprite* lit = Sprite::createWithTexture(figureTexture(0));
     lit->setPosition(x + kW / 2, y + kH / 2);
     layer->addChild(lit, 0);
@@ -410,11 +414,7 @@ void Gallery::addSheetFrames(Node* layer, float x, float y) {
     layer->addChild(walker);
 }
 
-// ---- text engineer's sections: labels in ten languages (Arabic right to left), a digit label,
-// ---- a particle effect, menu buttons in their three states. Fill these in.
-void Gallery::addLabels(Node*, float, float) {}
-void Gallery::addDigitLabel(Node*, float, float) {}
-void Gallery::addParticles(Node*, float, float) {}
-void Gallery::addMenuButtons(Node*, float, float) {}
+// ---- text engineer's sections (labels in ten languages, a digit label, particles, menu buttons)
+// ---- live in GalleryText.cpp.
 
 } // namespace stage
