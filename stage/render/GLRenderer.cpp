@@ -138,6 +138,7 @@ struct GLRenderer::Impl {
     GLuint boundProgram = 0;
     GLuint boundTexture = 0;
     BlendFunc blend{0, 0};
+    bool blending = true;
     StencilState stencil;
 
     bool build(BuiltProgram& out, const char* fragment, const char* name) {
@@ -237,6 +238,16 @@ struct GLRenderer::Impl {
             glUniform1i(program.sampler, 0);
         if (program.threshold >= 0)
             glUniform1f(program.threshold, threshold);
+    }
+
+    void setBlending(bool on) {
+        if (blending == on)
+            return;
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blending = on;
     }
 
     void setBlend(const BlendFunc& wanted) {
@@ -350,6 +361,7 @@ void GLRenderer::onBeginFrame(const FrameSetup& frame) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
+    gl.blending = true;
     gl.blend = {0, 0};
     gl.boundProgram = 0;
     gl.boundTexture = 0;
@@ -392,6 +404,11 @@ void GLRenderer::submit(const Batch& batch) {
         glBindTexture(GL_TEXTURE_2D, texture);
         gl.boundTexture = texture;
     }
+    // an opaque batch drawn "over" replaces what is below: skipping the blend saves a read per pixel
+    bool opaque = batch.opaqueColours && !batch.state.program &&
+                  batch.state.blend == BlendFunc::alphaPremultiplied() &&
+                  (!batch.texture || batch.texture->isOpaque());
+    gl.setBlending(!opaque);
     gl.setBlend(batch.state.blend);
     gl.drawArrays(batch.vertices, batch.vertexCount, batch.indices, batch.indexCount);
 }
@@ -450,9 +467,9 @@ void GLRenderer::blitToScreen(unsigned texture, int textureWidth, int textureHei
     gl.useProgram(gl.textured, identity, 1);
     glBindTexture(GL_TEXTURE_2D, texture);
     gl.boundTexture = texture;
-    glDisable(GL_BLEND);
+    gl.setBlending(false);
     gl.drawArrays(v, 4, indices, 6);
-    glEnable(GL_BLEND);
+    gl.setBlending(true);
 }
 
 } // namespace stage

@@ -216,6 +216,8 @@ void Renderer::flush() {
     batch.vertexCount = vertices_.size();
     batch.indices = indices_.data();
     batch.indexCount = indices_.size();
+    batch.opaqueColours =
+        std::all_of(vertices_.begin(), vertices_.end(), [](const Vertex& v) { return v.a == 255; });
     stats_.drawCalls += 1;
     stats_.vertices += static_cast<int>(batch.vertexCount);
     stats_.indices += static_cast<int>(batch.indexCount);

@@ -124,6 +124,8 @@ class Renderer {
         std::size_t vertexCount = 0;
         const std::uint16_t* indices = nullptr;
         std::size_t indexCount = 0;
+        /// Every vertex colour is fully opaque (with an opaque texture, blending can be skipped).
+        bool opaqueColours = false;
     };
 
     struct FrameSetup {

@@ -8,6 +8,13 @@ namespace stage {
 
 namespace {
 
+bool allOpaque(const Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255)
+            return false;
+    return true;
+}
+
 // Never destroyed: Textures owned by other statics may die after it at exit.
 Texture::HandleReleaser& releaserRef() {
     static auto* releaser = new Texture::HandleReleaser();
@@ -40,6 +47,7 @@ std::shared_ptr<Texture> Texture::createFromFile(const std::string& assetPath) {
         texture->width_ = image.width;
         texture->height_ = image.height;
         image.premultiply();
+        texture->opaque_ = allOpaque(image);
         texture->pixels_ = std::move(image);
     }
     return texture;
@@ -66,6 +74,7 @@ void Texture::setImage(Image image) {
     image.premultiply();
     width_ = image.width;
     height_ = image.height;
+    opaque_ = allOpaque(image);
     pixels_ = std::move(image);
     fromFile_ = false;
     decodeFailed_ = false;
@@ -97,6 +106,7 @@ const Image* Texture::pixelsForUpload() {
             image.height);
     }
     image.premultiply();
+    opaque_ = allOpaque(image);
     pixels_ = std::move(image);
     return &*pixels_;
 }

@@ -44,6 +44,9 @@ class Texture {
     /// draw uploads them again.
     void setImage(Image image);
 
+    /// True when every pixel is known to be fully opaque (false until the pixels are known).
+    bool isOpaque() const { return opaque_; }
+
     /// Linear filtering (the default) or nearest (pixel art, digit maps).
     void setAntiAlias(bool on);
     bool isAntiAlias() const { return antiAlias_; }
@@ -81,6 +84,7 @@ class Texture {
     int height_ = 0;
     bool antiAlias_ = true;
     bool decodeFailed_ = false;
+    bool opaque_ = false;
     std::uint64_t version_ = 1;
     std::optional<Image> pixels_;
     mutable Handle handle_;
