@@ -1,6 +1,7 @@
 #include "game/app/AssetNames.h"
 
 #include "game/actors/HeroAssets.h"
+#include "game/actors/NpcAssets.h"
 #include "game/actors/PlatformerAssets.h"
 #include "game/actors/PopupLayerAssets.h"
 #include "game/app/LoadingAssets.h"
@@ -15,6 +16,7 @@ const std::span<const AssetName> kTables[] = {
     loadingAssets::names,
     heroAssets::names,
     platformerAssets::names,
+    npcAssets::names,
     popupLayerAssets::names,
 };
 

@@ -1,0 +1,112 @@
+#include "game/actors/NpcBubbleLayout.h"
+
+#include "game/app/Language.h"
+#include "stage/util/Log.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kLineHeight = 36;
+constexpr float kTextMargins = 160;
+constexpr float kPictureMargin = 40;
+constexpr float kBottomSpace = 40;
+constexpr int kMinWidth = 300;
+
+int linesOf(int length, int perLine) {
+    return (length + perLine - 1) / perLine;
+}
+
+bool narrowGlyphs(int language) {
+    return language == Language::Chinese || language == Language::Japanese || language == Language::Korean;
+}
+
+} // namespace
+
+stage::Size NpcBubbleLayout::contentSize(int length, int language, bool hasPicture, stage::Size picture) {
+    int lines = 0;
+    int width = 0;
+    if (narrowGlyphs(language)) {
+        if (length <= 8) {
+            lines = linesOf(length, 4);
+            width = 252;
+        } else if (length <= 18) {
+            lines = linesOf(length, 6);
+            width = 324;
+        } else {
+            lines = linesOf(length, 8);
+            width = 396;
+        }
+    } else if (length <= 30) {
+        lines = linesOf(length, 10);
+        width = 274;
+        stage::log("min text length is %d", width);
+        stage::log("min line's parameter is %d", lines);
+    } else if (length <= 48) {
+        lines = linesOf(length, 16);
+        width = 403;
+        stage::log("mid text length is %d", width);
+        stage::log("mid line's parameter is %d", lines);
+    } else if (length <= 80) {
+        lines = linesOf(length, 20);
+        width = 490;
+        stage::log("max text length is %d", width);
+        stage::log("max line's parameter is %d", lines);
+    } else if (length <= 96) {
+        lines = 5;
+        width = 490;
+        stage::log("warning:THE DIALOG'S LENGTH IS TOO LONG");
+        stage::log("max line's parameter is %d", lines);
+    } else {
+        lines = linesOf(length, 24);
+        width = 576;
+        stage::log("warning:THE DIALOG'S LENGTH IS TOO LONG");
+        stage::log("giant line's parameter is %d", lines);
+    }
+
+    float pictureHeight = 0;
+    if (hasPicture) {
+        if (static_cast<float>(width) < picture.width + kPictureMargin)
+            width = static_cast<int>(picture.width + kPictureMargin);
+        pictureHeight = picture.height;
+    }
+    if (width < kMinWidth)
+        width = kMinWidth;
+    const int height = static_cast<int>(static_cast<float>(lines) * kLineHeight + kTextMargins +
+                                        pictureHeight + kBottomSpace);
+    stage::log("talk size width is %d,height is %d", width, height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+stage::Vec2 NpcBubbleLayout::abovePosition(stage::Vec2 position, float height, stage::Size bubble,
+                                           stage::Rect visible) {
+    const float x = position.x;
+    const float y = position.y;
+    const float half = bubble.height / 2;
+    float yc = y + height / 2 + half + 6;
+    if (yc <= kFirstScreenTop + half) {
+        if (yc + half >= kFirstScreenTop && y < kFirstScreenTop)
+            yc = kFirstScreenTop - half - 6;
+    } else {
+        const float d = yc - kFirstScreenTop;
+        const int m = static_cast<int>(d) % static_cast<int>(kScreenHeight);
+        if (static_cast<float>(m) <= half + 16)
+            yc = yc - static_cast<float>(m) - half - 6;
+        if (kScreenHeight - static_cast<float>(m) < half)
+            yc = (std::floor(d / kScreenHeight) + 1) * kScreenHeight + kFirstScreenTop - half - 6;
+    }
+    return {clampX(x, bubble.width, visible), yc};
+}
+
+float NpcBubbleLayout::clampX(float x, float width, stage::Rect visible) {
+    const float left = visible.getMinX();
+    const float right = visible.getMaxX();
+    float xc = x;
+    const float leftEdge = x - width / 2 - 60;
+    if (leftEdge < left)
+        xc = x + (left - leftEdge);
+    const float rightEdge = x + width / 2 + 10;
+    if (rightEdge > right)
+        xc = x - (rightEdge - right);
+    return xc;
+}

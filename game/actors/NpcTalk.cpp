@@ -1,0 +1,276 @@
+// An NPC's talk: starting it, building and placing its bubbles, the buttons and the closing.
+
+#include "game/actors/Npc.h"
+#include "game/actors/NpcAssets.h"
+#include "game/actors/NpcBubbleLayout.h"
+#include "game/actors/PopupLayer.h"
+#include "game/app/Keys.h"
+#include "stage/actions/Actions.h"
+#include "stage/director/ScreenAnchors.h"
+#include "stage/util/Log.h"
+#include "stage/util/Random.h"
+
+namespace {
+
+constexpr int kHeroSpeaker = 1;
+constexpr int kFontSize = 36;
+constexpr int kSideMargin = 50;
+constexpr int kTopMargin = 160;
+constexpr int kBubbleZ = 100;
+constexpr int kBubbleOnFigureZ = 1;
+// "iscg" 98: another NPC speaks; 92 to 97 and 99: the hero speaks
+constexpr int kOtherNpcSpeaks = 98;
+
+// The short pulse a bubble gives before it goes: a hold, a swell, and back.
+struct ClosingPulse {
+    float hold;
+    float grow;
+    float shrink;
+};
+constexpr ClosingPulse kAutoClose{0.08f, 0.08f, 0.06f};
+constexpr ClosingPulse kButtonClose{0.03f, 0.04f, 0.02f};
+constexpr float kButtonCloseWait = 0.25f;
+
+bool heroSpeaks(int iscg) {
+    return (iscg >= 92 && iscg <= 97) || iscg == 99;
+}
+
+stage::Color4B titleColor(int color) {
+    switch (color) {
+    case 1:
+        return {255, 255, 255, 255};
+    case 2:
+        return {0, 0, 255, 255};
+    case 3:
+        return {255, 127, 0, 255};
+    default:
+        return {0, 0, 0, 255};
+    }
+}
+
+} // namespace
+
+void Npc::getTalkDetail() {
+    if (isTalking) {
+        stage::log("is talking is true");
+        return;
+    }
+    if (mainLine) {
+        if (get(keys::npcDialog(npcNumber, npcDialog)) && npcNumber != kHeroSpeaker) {
+            mainLineSeen = true;
+            stage::log("create non-main dialog is %d", npcDialog);
+        }
+        if (mainLineSeen)
+            setNpcDialog(stage::randomInt(10, 14));
+    }
+
+    // the list is held here: a bubble that closes at once must not pull it away mid-scan
+    const stage::PlistList entries = talkList.rows();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const stage::PlistRow entry = entries.row(i);
+        if (!entry.valid() || entry.getInt("dialog") != npcDialog)
+            continue;
+        isTalking = true;
+        const int type = entry.getInt("type");
+        setNpcType(type);
+        if (type == 1) {
+            showBubble(entry);
+        } else if (type == 2) {
+            const int number = entry.getInt("talknumber");
+            const int total = entry.getInt("talktotal");
+            setNpcTalkTotal(total);
+            if (talkTypeTime >= npcTalkTotal)
+                continue;
+            setNpcTalkNumber(number);
+            if (number != talkTypeTime + 1)
+                continue;
+            stage::log("return npcNumber is %02d", npcTalkNumber);
+            stage::log("return talkTypeTime is %02d", talkTypeTime);
+            stage::log("talkType2 is begin");
+            showBubble(entry);
+        } else {
+            entry.report("key \"type\": " + std::to_string(type) +
+                         " is neither 1 nor 2; the NPC stays busy until it is set up again");
+        }
+    }
+}
+
+void Npc::showBubble(const stage::PlistRow& entry) {
+    const std::string name = entry.getString("name");
+    const std::string text = entry.getString("talking");
+    const int uiid = entry.getInt("UIID");
+    const float delay = entry.getFloat("delay");
+    const int act = entry.getInt("act");
+    const int btn = entry.getInt("btn");
+    const int picture = entry.getInt("picture");
+    setNpcCG(entry.getInt("iscg"));
+    const stage::Color4B color = titleColor(entry.getInt("color"));
+
+    std::string_view image = npcAssets::bubbleImages[0];
+    if (uiid >= 1 && uiid <= static_cast<int>(npcAssets::bubbleImages.size()))
+        image = npcAssets::bubbleImages[static_cast<std::size_t>(uiid - 1)];
+    else
+        entry.report("key \"UIID\": " + std::to_string(uiid) +
+                     " is not 1, 2 or 3; the first bubble image serves");
+
+    PopupLayer* popup = PopupLayer::create(std::string(image));
+    if (!popup) {
+        isTalking = false;
+        return;
+    }
+    talkPopup = popup;
+    bubbleClosing = false;
+    popup->setpopNpcDialog(npcDialog);
+    popup->setTitle(name, kFontSize, color);
+    popup->setActTime(delay);
+    NpcToTalkAct(act);
+    popup->setContentText(text, kFontSize, kSideMargin, kTopMargin,
+                          stage::Color3B(color.r, color.g, color.b));
+    hasPicture = picture >= 0;
+    if (hasPicture)
+        popup->addPicture(entry.getString("pic"));
+    bubbleSize = getTalkingContentSize();
+    popup->setContentSize(bubbleSize);
+    placeBubble(entry, bubbleSize);
+    if (hasPicture)
+        popup->setPicturePosition(
+            stage::Vec2(bubbleSize.width * 0.5f + static_cast<float>(entry.getInt("picx")),
+                        static_cast<float>(entry.getInt("picy"))));
+
+    if (npcTalkLayer)
+        npcTalkLayer->addChild(popup, kBubbleZ);
+    else if (npcSprite)
+        npcSprite->addChild(popup, kBubbleOnFigureZ);
+    else
+        addChild(popup, kBubbleOnFigureZ);
+    setNpcTalkType(popup);
+
+    if (btn >= 0) {
+        popup->setCallbackFunc(this, &Npc::buttonCallback);
+        popup->addButton(entry.getString("button"),
+                         stage::Vec2(bubbleSize.width * 0.5f + static_cast<float>(entry.getInt("btnx")),
+                                     static_cast<float>(entry.getInt("btny"))),
+                         popup->getActTime(), 1);
+        if (btn == 2) {
+            popup->setCallbackFunc02(this, &Npc::buttonCallback02);
+            popup->addButton(entry.getString("button2"),
+                             stage::Vec2(bubbleSize.width * 0.5f + static_cast<float>(entry.getInt("btnx2")),
+                                         static_cast<float>(entry.getInt("btny2"))),
+                             popup->getActTime(), 2);
+        }
+        return;
+    }
+
+    set(keys::TalkingButtonChoice, true);
+    if (npcType == 1) {
+        if (mainLine)
+            markMainLineHeard("line sign remove by type 1");
+        closeBubble(delay, false, true);
+    } else if (!lastPiece()) {
+        closeBubble(delay, true, true);
+    } else {
+        if (mainLine)
+            markMainLineHeard("line sign remove by type 2");
+        stage::log("talking is play over,talking tatol is %d", talkTypeTime);
+        talkTypeTime = -1;
+        closeBubble(delay, false, true);
+    }
+}
+
+void Npc::placeBubble(const stage::PlistRow& entry, stage::Size size) {
+    const int iscg = npcCG;
+    float x = 0;
+    float y = 0;
+    if (iscg == kOtherNpcSpeaks) {
+        const int speaker = entry.getInt("npccg");
+        stage::log("started npc chat");
+        stage::log(npcType == 1 ? "talk case 1 set npc cg number is %d"
+                                : "talk case 2 set npc cg number is %d",
+                   speaker);
+        setnpcCG(speaker);
+        x = stage::ScreenAnchors::center().x + entry.getFloat("pointx");
+        y = entry.getFloat("pointy");
+        stage::log("cg98 npc posi x is %.f,y is %.f", static_cast<double>(talkPopup->getPositionX()),
+                   static_cast<double>(talkPopup->getPositionY()));
+    } else if (heroSpeaks(iscg)) {
+        stage::log("started multi-people chat");
+        setnpcCG(kHeroSpeaker);
+        stage::log("set npc cg is %d", speakerCG);
+        x = playerPosiX(playerPosi.x);
+        y = playerPosi.y + size.height * 0.5f + 110;
+    } else {
+        getTalkingPosition();
+        stage::log("auto set talking position");
+        x = talkPosX;
+        y = talkPosY;
+    }
+    talkPopup->setTextPosition(static_cast<int>(x), static_cast<int>(y));
+}
+
+void Npc::closeBubble(float wait, bool thenNext, bool autoClose) {
+    if (!talkPopup)
+        return;
+    const ClosingPulse pulse = autoClose ? kAutoClose : kButtonClose;
+    bubbleClosing = true;
+    // the closing bubble keeps its NPC alive: the scene may drop the NPC before the bubble is gone
+    stage::RefPtr<Npc> self(this);
+    auto* finish = stage::CallFuncN::create([self, thenNext](stage::Node* popup) {
+        stage::RefPtr<Npc> npc = self;
+        npc->remove(popup);
+        if (thenNext)
+            npc->getTalkDetail();
+    });
+    stage::FiniteTimeAction* waitSteps =
+        autoClose ? static_cast<stage::FiniteTimeAction*>(stage::Sequence::create(
+                        stage::DelayTime::create(wait), stage::DelayTime::create(1.0f)))
+                  : stage::DelayTime::create(wait);
+    talkPopup->runAction(stage::Sequence::create(waitSteps, stage::DelayTime::create(pulse.hold),
+                                                 stage::ScaleBy::create(pulse.grow, 1 / 0.95f),
+                                                 stage::ScaleBy::create(pulse.shrink, 1 / 1.05f), finish));
+}
+
+void Npc::markMainLineHeard(const char* how) {
+    set(keys::npcDialog(npcNumber, npcDialog), true);
+    if (talkSign) {
+        talkSign->removeFromParentAndCleanup(true);
+        talkSign = nullptr;
+        stage::log(how);
+    }
+}
+
+void Npc::buttonCallback(stage::Node*) {
+    answer(true);
+}
+
+void Npc::buttonCallback02(stage::Node*) {
+    answer(false);
+}
+
+void Npc::answer(bool first) {
+    // a second touch while the bubble is already going would close it, and count its piece, twice
+    if (!npcTalkType || bubbleClosing)
+        return;
+    set(keys::TalkingButtonChoice, first);
+    if (!first) {
+        stage::log("botton2 talkTypeTime is %02d", talkTypeTime);
+        stage::log("botton2 npcTalkNumber is %02d", npcTalkNumber);
+        stage::log("botton2 npcTalkTotal is %02d", npcTalkTotal);
+    }
+    if (npcType == 1) {
+        closeBubble(kButtonCloseWait, false, false);
+    } else if (npcType == 2 && !lastPiece()) {
+        closeBubble(kButtonCloseWait, true, false);
+    } else if (npcType == 2) {
+        if (mainLine)
+            markMainLineHeard("line sign remove by botton");
+        stage::log("talking is play over,talking tatol is %d", talkTypeTime);
+        talkTypeTime = -1;
+        closeBubble(kButtonCloseWait, false, false);
+    }
+}
+
+stage::Size Npc::getTalkingContentSize() {
+    const int length = talkPopup ? talkPopup->getTalkLength() : 0;
+    const stage::Size picture = talkPopup ? talkPopup->getPicSize() : stage::Size();
+    return NpcBubbleLayout::contentSize(length, get(keys::currentLanguage), hasPicture, picture);
+}

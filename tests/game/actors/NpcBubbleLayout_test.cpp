@@ -1,0 +1,110 @@
+#include "game/actors/NpcBubbleLayout.h"
+#include "stage/util/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using stage::Rect;
+using stage::Size;
+using stage::Vec2;
+
+constexpr int kNone = 0, kChinese = 1, kEnglish = 2, kJapanese = 4, kFrench = 5, kKorean = 7;
+
+// Text length, language and picture against the bubble size and the lines the game logs on the way.
+TEST(NpcBubbleLayoutTest, SizeFollowsTheLengthClassOfTheLanguageAndThePicture) {
+    struct Case {
+        int length;
+        int language;
+        bool hasPicture;
+        Size picture;
+        Size want;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {30, kEnglish, false, {}, {300, 308}, {"min text length is 274", "min line's parameter is 3"}},
+        {30, kNone, false, {}, {300, 308}, {"min text length is 274", "min line's parameter is 3"}},
+        {31, kEnglish, false, {}, {403, 272}, {"mid text length is 403", "mid line's parameter is 2"}},
+        {49, kFrench, false, {}, {490, 308}, {"max text length is 490", "max line's parameter is 3"}},
+        {80, kFrench, false, {}, {490, 344}, {"max text length is 490", "max line's parameter is 4"}},
+        {96,
+         kFrench,
+         false,
+         {},
+         {490, 380},
+         {"warning:THE DIALOG'S LENGTH IS TOO LONG", "max line's parameter is 5"}},
+        {120,
+         kFrench,
+         false,
+         {},
+         {576, 380},
+         {"warning:THE DIALOG'S LENGTH IS TOO LONG", "giant line's parameter is 5"}},
+        {8, kJapanese, false, {}, {300, 272}, {}},
+        {19, kJapanese, false, {}, {396, 308}, {}},
+        {9, kChinese, false, {}, {324, 272}, {}},
+        {18, kKorean, false, {}, {324, 308}, {}},
+        {20, kEnglish, true, {400, 100}, {440, 372}, {"min text length is 274"}},
+        // a narrow picture leaves the width alone but still adds its height
+        {49, kFrench, true, {100, 50}, {490, 358}, {}},
+        // sizes are truncated, and the minimum width comes after the picture
+        {5, kEnglish, true, {301.7f, 10.6f}, {341, 246}, {}},
+        {5, kEnglish, true, {200, 10}, {300, 246}, {}},
+        // without a picture its size does not count
+        {20, kEnglish, false, {400, 100}, {300, 272}, {}},
+    };
+    for (const Case& c : cases) {
+        stage::LogCapture log;
+        const Size got = NpcBubbleLayout::contentSize(c.length, c.language, c.hasPicture, c.picture);
+        const std::string label =
+            std::to_string(c.length) + " characters, language " + std::to_string(c.language);
+        EXPECT_EQ(got, c.want) << label << ": got " << got.width << " x " << got.height;
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(log.count(line), 1) << label << ": " << line;
+        const std::string result = "talk size width is " + std::to_string(static_cast<int>(c.want.width)) +
+                                   ",height is " + std::to_string(static_cast<int>(c.want.height));
+        ASSERT_FALSE(log.lines().empty()) << label;
+        EXPECT_EQ(log.lines().back(), result) << label;
+        if (c.language == kJapanese || c.language == kChinese || c.language == kKorean) {
+            EXPECT_EQ(log.lines().size(), 1u) << label << ": the narrow-glyph table logs only the result";
+        }
+    }
+}
+
+// A 300 x 308 bubble over a figure 200 high: screen edges at 1136, 2150, 3164, ...
+TEST(NpcBubbleLayoutTest, PositionStaysOnOneScreenAndInsideTheVisibleWidth) {
+    const Rect design(0, 0, 852, 1136);
+    const Rect narrow(106, 0, 640, 1136);
+    struct Case {
+        const char* what;
+        Vec2 figure;
+        Size bubble;
+        Rect visible;
+        Vec2 want;
+    };
+    const Case cases[] = {
+        {"low on the first screen: 6 above the head", {400, 500}, {300, 308}, design, {400, 760}},
+        {"reaching over the first screen's top: pulled under it", {400, 900}, {300, 308}, design, {400, 976}},
+        {"just past the first edge: pulled back under it", {400, 1036}, {300, 308}, design, {400, 976}},
+        {"just past the second edge", {400, 2050}, {300, 308}, design, {400, 1990}},
+        {"well inside the second screen: left alone", {400, 1300}, {300, 308}, design, {400, 1560}},
+        {"reaching over the third screen's top: pushed under it",
+         {400, 2840},
+         {300, 308},
+         design,
+         {400, 3004}},
+        {"near the left edge: 60 kept free", {100, 500}, {300, 308}, design, {210, 760}},
+        {"near the right edge: 10 kept free", {800, 500}, {300, 308}, design, {692, 760}},
+        {"narrow screen, left", {200, 500}, {300, 308}, narrow, {316, 760}},
+        {"wider than the screen: the right edge wins", {426, 500}, {700, 308}, narrow, {386, 760}},
+    };
+    for (const Case& c : cases) {
+        const Vec2 got = NpcBubbleLayout::abovePosition(c.figure, 200, c.bubble, c.visible);
+        EXPECT_FLOAT_EQ(got.x, c.want.x) << c.what;
+        EXPECT_FLOAT_EQ(got.y, c.want.y) << c.what;
+        EXPECT_FLOAT_EQ(NpcBubbleLayout::clampX(c.figure.x, c.bubble.width, c.visible), c.want.x) << c.what;
+    }
+}
+
+} // namespace
