@@ -235,12 +235,17 @@ void SdlView::pollEvents(std::vector<ViewEvent>& out) {
             switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
+                goBackground();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+                goForeground();
+                break;
+            // the offscreen window is hidden by design; that says nothing about the application
             case SDL_WINDOWEVENT_HIDDEN:
                 if (!offscreen_)
                     goBackground();
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
                 if (!offscreen_)
                     goForeground();
