@@ -16,7 +16,8 @@ NpcAnimation readAnimation(const stage::PlistRow& row, const std::string& prefix
     anim.end = row.getInt(prefix + "end");
     anim.loops = row.getInt(prefix + "loops");
     anim.name = row.getString(prefix + "name");
-    if (!FrameNamePattern::isValid(anim.name)) {
+    // a missing name was reported by the reader already
+    if (row.has(prefix + "name") && !FrameNamePattern::isValid(anim.name)) {
         row.report("key \"" + prefix + "name\": \"" + anim.name +
                    "\" is not a frame-name pattern with one integer conversion; no frames");
     }
