@@ -1,7 +1,9 @@
 #include "game/app/Scenes.h"
 
+#include "game/app/ActorsShowcase.h"
 #include "game/app/Loading.h"
 #include "game/app/StandIn.h"
+#include "game/chapter/MainGame.h"
 #include "stage/app/SceneRegistry.h"
 #include "stage/util/Log.h"
 
@@ -10,6 +12,8 @@ std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
         {loadingSceneName, [] { return Loading::createScene(); }},
         {titleSceneName, [] { return StandIn::createScene(titleSceneName); }},
         {tutorialSceneName, [] { return StandIn::createScene(tutorialSceneName); }},
+        {actorsSceneName, [] { return ActorsShowcase::createScene(); }},
+        {chapterSceneName, [] { return MainGame::createScene(); }},
     };
 }
 

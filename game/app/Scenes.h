@@ -12,6 +12,8 @@ class Scene;
 inline constexpr const char* loadingSceneName = "loading";
 inline constexpr const char* titleSceneName = "title";
 inline constexpr const char* tutorialSceneName = "tutorial";
+/// The chapter of the stored "CurrentLevels" and "CurrentChapter".
+inline constexpr const char* chapterSceneName = "chapter";
 
 /// The game's scene factories by name. Each builds a new autoreleased scene, or null when it cannot.
 /// Scenes that are not written yet stand in as an empty named scene so that the flow between them

@@ -1,0 +1,314 @@
+#pragma once
+
+#include "stage/base/RefPtr.h"
+#include "stage/base/Size.h"
+#include "stage/base/Vec2.h"
+#include "stage/scene/Layer.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class Hero;
+class Npc;
+class Platformer;
+
+namespace stage {
+class Action;
+class Event;
+class Label;
+class MenuItem;
+class MenuItemToggle;
+class Menu;
+class Node;
+class Ref;
+class Scene;
+class Scheduler;
+class Sprite;
+class Touch;
+class TouchListener;
+struct Acceleration;
+} // namespace stage
+
+/// The performance a story chapter plays; only stored and handed back by the scene.
+enum Performance : int {
+    PerformNone = 0,
+};
+
+/// The chapter scene's layer: one chapter of one level, from its level description entry to the
+/// victory or the fall. It holds the whole state of the running chapter; every rule of chapter play
+/// is one of its member functions, spread over one file per concern in this folder.
+///
+/// Set-up (`init`) reads the level description, builds backdrop, hero, opening character, HUD,
+/// platforms and the rest in a fixed order, decides the opening dialogue, unlocks the next level on
+/// entering chapter 10 of the newest level and schedules `tick` (and, in story chapter types,
+/// `mainLineUpdate`) every 1/60 s. Input only starts jumps; everything else happens in `tick`.
+///
+/// Ownership: every node member is a plain pointer into the layer's own tree (the layer owns it);
+/// the lists hold counted references. Each chapter entry builds a new scene: nothing is reused.
+/// HUD nodes may be absent (null) until the HUD is built; the rules touch them only through the
+/// guarded helpers below.
+class MainGame : public stage::Layer {
+  public:
+    /// A new scene named "chapter" holding one MainGame for the stored "CurrentLevels" and
+    /// "CurrentChapter"; null when the layer cannot be built.
+    static stage::Scene* createScene();
+    /// Two-phase factory: null when `init` fails.
+    static MainGame* create();
+    /// Lets go of the lists; the nodes themselves go with the layer's tree.
+    ~MainGame() override;
+    bool init() override;
+
+    virtual bool getblockCrush() { return blockCrush; }
+    virtual void setblockCrush(bool crush) { blockCrush = crush; }
+    virtual Performance getcgPerform() { return cgPerform; }
+    virtual void setcgPerform(Performance perform) { cgPerform = perform; }
+
+    // --- set-up and level description (setup.cpp) ------------------------------------------------
+    /// Reads the chapter's entry of "levelsGame/levels/level%02d.xml", builds the backdrop, starts
+    /// the music and copies the entry's values into the members.
+    void initLevel();
+    /// Gives the chapter-play state its start values; time scale 1.0.
+    void initDate();
+    /// Call-back step: takes `node` off its parent and stops its actions.
+    void remove(stage::Node* node);
+    /// Keeps the x of the latest accelerometer reading in `tiltX`.
+    void onAcceleration(const stage::Acceleration& acceleration, stage::Event* event);
+
+    // --- platform layout (layout.cpp) ------------------------------------------------------------
+    /// y of floor `floor`: floor x visible height / 3.36 + 58.
+    float floorHeight(int floor) const;
+    void initPlats();
+    /// Platforms from "levelsGame/levels/Chapter%02d.xml" (10 x level + chapter).
+    void createPlats();
+    /// A random column of `maxFloor` platforms from `randomName` frames (types 2 and 12).
+    void createRandomPlats();
+    /// The goal flag on a goal platform.
+    void addTerminus(Platformer* plat);
+
+    // --- touch input and jumps (input.cpp) -------------------------------------------------------
+    bool onTouchBegan(stage::Touch* touch, stage::Event* event);
+    void onTouchMoved(stage::Touch* touch, stage::Event* event);
+    void onTouchEnded(stage::Touch* touch, stage::Event* event);
+    /// The automatic jump from a spring platform.
+    void comboJump();
+    /// The take-off puff and the shrinking shadow.
+    void shadowAndJumpEffect();
+    /// Level 4: the left/right toggle pair for platform row `number` (rows 0 to 19).
+    void createPlatBtn(int number);
+    void menuPlatBtnCallback(stage::Ref* sender, int index);
+    /// Shows the item buttons and the gold counter as the stored item state says.
+    void btnDisplay();
+    /// Clears the landing-margin guides of every platform.
+    void cleanLine();
+
+    // --- frame update (frame.cpp) ----------------------------------------------------------------
+    void tick(float dt);
+    void playUpdate(float dt);
+    void platformUpdate(float dt);
+    /// The screen change after the third landing of a screen.
+    void nextLevel();
+    /// Acts on the keys the characters post when their bubbles close.
+    void playerUpdate(float dt);
+
+    // --- steps of the rules built later (one file per concern; empty for now) --------------------
+    void menuCreate();         // hud.cpp
+    void pauseCallback();      // hud.cpp
+    void helpPictrueDisplay(); // hud.cpp
+    void createRoadBlock();    // blocks.cpp
+    void coinsCreate();        // coins.cpp
+    void signCreate();         // effects.cpp
+    void fogCreate();          // effects.cpp
+    void changeColor();        // effects.cpp
+    void restoreColor();       // effects.cpp
+    /// Draws `sprite` through the grey shader ("gray.vsh", "gray.fsh"); null is ignored.
+    void sprAddGray(stage::Sprite* sprite); // effects.cpp
+    void particleCreate();                  // items.cpp
+    void littleCG();                        // story.cpp
+    void mainLineUpdate(float dt);          // story.cpp
+    void flyUpdate(float dt);               // story.cpp
+    void crushUpdate(float dt);             // collisions.cpp
+    void BKnpcCrush();                      // collisions.cpp
+    void reliveSchedule(int points);        // failure.cpp
+    void failCallback();                    // failure.cpp
+    void platformRestore();                 // failure.cpp
+    void congratulations();                 // victory.cpp
+
+    // --- read-outs for tests and tools ----------------------------------------------------------
+    int getLevel() const { return level; }
+    int getChapter() const { return chapter; }
+    int getChapterType() const { return chapterType; }
+    Hero* getPlayer() const { return player; }
+    Npc* getNpc() const { return npc; }
+    stage::Node* getPlayLayer() const { return playLayer; }
+    stage::Sprite* getEnergyBtn() const { return energyBtn; }
+    const std::vector<stage::RefPtr<Platformer>>& getPlatforms() const { return platforms; }
+    Platformer* getCurrentPlat() const { return currentPlat; }
+    Platformer* getLastPlat() const { return lastPlat; }
+
+    // The chapter's state. Public like a plain record: the rules of every concern read and write
+    // it, and the tests set up situations through it.
+
+    // level description (set-up)
+    int level = 0;
+    int chapter = 0;
+    int signLevel = 0;
+    int chapterType = 0;
+    int maxFloor = 0;
+    int maxBlock = 0;
+    int heroTalk = 0;
+    float firstTime = 0;
+    float secondTime = 0;
+    int letItGo = 0;
+    int timeOut = 0;
+    int victory = 0;
+    int course = 0;
+    std::string displayPlat0, displayPlat1, displayPlat2, displayPlat3;
+    std::string randomName;
+    int winNumber = 0;
+    int levelMP = 0;
+    stage::Size visibleSize;
+
+    // scene nodes (set-up)
+    stage::Node* playLayer = nullptr;
+    stage::Sprite* background = nullptr;
+    stage::Sprite* backgroundTop = nullptr;
+    stage::Sprite* sceneFar = nullptr;
+    stage::Sprite* sceneNear = nullptr;
+    stage::Sprite* scene2 = nullptr;
+    Hero* player = nullptr;
+    Npc* npc = nullptr;
+    stage::Sprite* energyBtn = nullptr;
+    bool energyEnabled = false;
+    bool heroTalkOn = false;
+    stage::RefPtr<stage::TouchListener> touchListener;
+    float tiltX = 0;
+    stage::RefPtr<stage::Scheduler> scheduler;
+    bool blockCrush = false;
+    Performance cgPerform = PerformNone;
+
+    // start values of the other rules
+    bool failPlatsPending = false;
+    bool escortDone = false;
+    float particleSpeed = 0;
+    float particleParameter = 0;
+    float particleJump = 0;
+    float particleFireRange = 0;
+    bool fireScale = false;
+
+    // platform layout
+    static constexpr std::size_t kMaxPlatforms = 200;
+    static constexpr int kPlatBtnRows = 20;
+    static constexpr int kMaxStabsPerPlat = 10;
+    std::vector<stage::RefPtr<Platformer>> platforms;
+    std::array<stage::Vec2, kMaxPlatforms> platPoint{};
+    std::array<int, kMaxPlatforms> platStartDir{};
+    int floorCount = 0;
+    std::vector<stage::RefPtr<stage::Sprite>> stabs;
+    std::vector<int> stabOffset;
+    float topPlatY = 0;
+    Platformer* currentPlat = nullptr;
+    Platformer* screenPlat = nullptr;
+    Platformer* lastPlat = nullptr;
+    Platformer* firstPlat = nullptr;
+    int helpPictureSet = 0;
+
+    // road blocks, characters, coins, fog points (filled by the setting file)
+    std::vector<stage::RefPtr<Npc>> npcs;
+    std::vector<stage::RefPtr<Npc>> crushNpcs;
+    std::vector<stage::RefPtr<stage::Sprite>> blocks;
+    std::vector<stage::RefPtr<stage::Sprite>> crushBlocks;
+    std::vector<stage::RefPtr<stage::Sprite>> waitBlocks;
+    std::vector<stage::RefPtr<stage::Action>> waitBlockActions;
+    std::vector<stage::RefPtr<stage::Action>> waitNpcActions;
+    bool blocksWaiting = false;
+    std::vector<stage::RefPtr<stage::Sprite>> bkCoins;
+    std::vector<int> coinValue;
+    std::vector<stage::RefPtr<stage::Action>> coinActions;
+    std::array<stage::Vec2, 10> fogPoint{};
+
+    // touch and jump
+    bool isPressing = false;
+    float pressTime = 0;
+    float landTime = 0;
+    int comboCount = 0;
+    bool isStand = false;
+    bool isJumping = false;
+    bool isCharging = false;
+    bool onStartPlat = false;
+    bool platMoving = false;
+    bool freeX = false;
+    bool slowDone = false;
+    float jumpSpeed = 0;
+    stage::Vec2 jumpStart;
+    float carrySpeed = 0;
+    std::array<stage::RefPtr<stage::MenuItemToggle>, kPlatBtnRows> leftPlatBtn{};
+    std::array<stage::RefPtr<stage::MenuItemToggle>, kPlatBtnRows> rightPlatBtn{};
+
+    // frame update
+    bool isPaused = false;
+    bool helpLock = false;
+    float lmove = 0;
+    float heroSpeedX = 0;
+    int landCount = 0;
+    int jumpScreenNum = 0;
+    int maxJumpScreenNum = 0;
+    float slowTime = 0;
+    int reliveCount = 0;
+    bool reliveArmed = false;
+    bool fallStarted = false;
+    bool stabbed = false;
+    bool levelEnding = false;
+    bool quiteOn = false;
+
+    // HUD and effect nodes, built by the HUD and effect set-up steps; null until then
+    stage::Menu* platBtnMenu = nullptr;
+    stage::MenuItem* questionBtn = nullptr;
+    stage::MenuItem* helperBtn = nullptr;
+    stage::MenuItem* quiteBtn = nullptr;
+    stage::MenuItem* reliveBtn = nullptr;
+    stage::MenuItem* homeBtn = nullptr;
+    stage::MenuItem* againBtn = nullptr;
+    stage::MenuItem* nextBtn = nullptr;
+    stage::Label* helperLabel = nullptr;
+    stage::Label* quiteLabel = nullptr;
+    stage::Label* reliveLabel = nullptr;
+    stage::Sprite* goldIcon = nullptr;
+    stage::Sprite* goldLabelBg = nullptr;
+    stage::Label* goldLabel = nullptr;
+    stage::Sprite* helpPicture = nullptr;
+    stage::Sprite* quiteSign = nullptr;
+    stage::Sprite* heroLight = nullptr;
+    stage::Sprite* heroStencil = nullptr;
+    stage::Sprite* heroStencilOuter = nullptr;
+    stage::Node* signLine = nullptr;
+    stage::Node* heroShadowNode = nullptr;
+    stage::Node* fogClip = nullptr;
+
+  private:
+    /// True when `chapterType` is one of the types whose bits are set in `mask` (bit n: type n).
+    bool typeIn(unsigned mask) const;
+    /// The opening dialogue decision of the set-up.
+    void openingTalk();
+    /// Shows the jump control at the start of a chapter: cover-eyes in the plain types, the control
+    /// and the question button, `heroTalkOn` cleared.
+    void openingJumpControl();
+    /// Fades the jump control in over 1 s and shows the question button.
+    void showJumpControl();
+    /// Level 1, chapters 1 and 2 hide the gold counter.
+    void showGold(bool shown);
+    /// Level 2 outside chapter -15 with the sun power chosen: the hero's light grows while pressing.
+    bool sunLight() const;
+    /// Stops the light's growth and shrinks it back (logging `fireLog` or `plainLog`).
+    void shrinkHeroLight(const char* fireLog, const char* plainLog);
+    /// The common tail of a release: the quite button and the stored "quite", the light.
+    void releaseTail();
+    void handleItemKey(Npc* who);
+    void handleScriptedTalk(Npc* who);
+    void handleActionKey();
+
+    // The one guard for HUD nodes that may not exist yet.
+    static void showNode(stage::Node* node, bool shown);
+    static void showButton(stage::MenuItem* item, bool shown, bool enabled);
+    static void showCount(stage::Label* label, int count);
+};

@@ -1,0 +1,4 @@
+#include "game/chapter/MainGame.h"
+
+// Coins come with their own issue.
+void MainGame::coinsCreate() {}
