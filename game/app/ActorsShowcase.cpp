@@ -155,7 +155,9 @@ std::vector<int> ActorsShowcase::heroActionTypes(int set) {
         if (!row.valid() || row.getInt("number") != set || row.getInt("start") <= 0)
             continue;
         const int type = row.getInt("type");
-        if (std::find(types.begin(), types.end(), type) == types.end())
+        // a type whose rows the hero cannot play (a broken frame pattern) would only show a still
+        if (std::find(types.begin(), types.end(), type) == types.end() &&
+            !HeroAnimationTable::find(set, type).empty())
             types.push_back(type);
     }
     return types;

@@ -58,8 +58,8 @@ class ActorsShowcase : public stage::Layer {
     /// Questions answered so far.
     int getAnswers() const { return answers; }
 
-    /// The hero action types of animation set `set`, in the table's order, each once. Rows that would
-    /// play nothing ("start" 0 or less) are left out.
+    /// The hero action types of animation set `set`, in the table's order, each once. Types the hero
+    /// would play nothing for ("start" 0 or less, a broken frame pattern) are left out.
     static std::vector<int> heroActionTypes(int set);
     /// The action's name as the hero calls it ("setWave" for 16); "type N" for a type it lacks.
     static std::string heroActionName(int type);
