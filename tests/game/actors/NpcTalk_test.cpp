@@ -340,15 +340,17 @@ TEST_F(NpcTalkTest, BadDialogsShowNothingOrFallBackAndAreLogged) {
 TEST_F(NpcTalkTest, ABubbleOutlivingItsNpcIsSafe) {
     Npc* waiting = talker(2);
     waiting->getTalkDetail();
+    PopupLayer* waitingPopup = waiting->getNpcTalkType();
     Npc* closing = talker(1);
     closing->getTalkDetail();
-    PopupLayer* closingPopup = closing->getNpcTalkType();
+    ASSERT_EQ(talkLayer->getChildrenCount(), 2u);
     waiting->removeFromParent();
     closing->removeFromParent();
-    step(2);
-    touchAside();
     wait(1.0f + 1.0f + kAutoPulse + kMargin);
-    EXPECT_EQ(closingPopup->getParent(), nullptr) << "the closing bubble went as it should";
+    ASSERT_EQ(talkLayer->getChildrenCount(), 1u) << "the closing bubble went as it should";
+    EXPECT_EQ(talkLayer->getChildAt(0), waitingPopup) << "nobody is left to close the other";
+    touchAside();
+    step(2);
 }
 
 } // namespace
