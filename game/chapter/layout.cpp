@@ -193,7 +193,8 @@ void MainGame::createRandomPlats() {
                 name = frame("SShort.png");
                 kind = PlatMove;
             }
-            if (speed < 50)
+            // a wrapping platform never crawls: anything below 55 units per second runs at 55
+            if (speed < 55)
                 speed = 55;
         }
 
