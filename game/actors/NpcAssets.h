@@ -21,9 +21,8 @@ inline constexpr std::string_view talkSignImage = "mainGame/talksign01.png";
 inline constexpr std::string_view talkSignPattern = "mainGame/talksign%02d.png";
 inline constexpr int talkSignFrames = 8;
 
-// The animation table joins this list once its content is in the asset tree: the content check
-// holds every listed name to being there.
-inline constexpr std::array<AssetName, 12> names{{
+inline constexpr std::array<AssetName, 13> names{{
+    {"file", animationTable},
     {"frame", shadowFrame},
     {"image", bubbleImages[0]},
     {"image", bubbleImages[1]},
