@@ -5,6 +5,7 @@
 #include "game/actors/PlatformerAssets.h"
 #include "game/actors/PopupLayerAssets.h"
 #include "game/app/LoadingAssets.h"
+#include "game/chapter/MainGameAssets.h"
 
 #include <set>
 #include <span>
@@ -18,6 +19,7 @@ const std::span<const AssetName> kTables[] = {
     platformerAssets::names,
     npcAssets::names,
     popupLayerAssets::names,
+    mainGameAssets::names,
 };
 
 } // namespace

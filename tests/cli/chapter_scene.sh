@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# `--scene chapter` opens the chapter of the stored "CurrentLevels" and "CurrentChapter" and plays it
+# headless; without any chapter content it still runs to the end.
+set -euo pipefail
+game=$1
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+fixtures="$(cd "$(dirname "$0")/../game/chapter/fixtures" && pwd)"
+
+"$game" --headless --scene chapter --frames 120 --data-dir "$data" --assets "$fixtures" \
+    --set CurrentLevels=int:1 --set CurrentChapter=int:1 --log "$data/log.txt" > /dev/null 2>&1
+grep -qx 'loading:levelsGame/levels/level01.xml' "$data/log.txt"
+grep -qx 'loading:current chapter is 1' "$data/log.txt"
+grep -qx 'loading:levelsGame/levels/Chapter11.xml' "$data/log.txt"
+grep -qx 'hero talk number is 0' "$data/log.txt"
+
+# entering chapter 10 of the newest level unlocks level 2 before it is played
+"$game" --headless --scene chapter --frames 10 --data-dir "$data" --assets "$fixtures" \
+    --set Levels=int:1 --set CurrentChapter=int:10 --dump-settings > "$data/out.txt" 2>/dev/null
+grep -qx 'Levels=int:2' "$data/out.txt"
+
+# a level without a description file: logged, and the scene goes on
+"$game" --headless --scene chapter --frames 60 --data-dir "$data" \
+    --set CurrentLevels=int:9 --set CurrentChapter=int:3 --log "$data/log2.txt" > /dev/null 2>&1
+grep -q 'levelsGame/levels/level09.xml' "$data/log2.txt"
+echo "chapter_scene: ok"
