@@ -141,7 +141,7 @@ void Npc::showBubble(const stage::PlistRow& entry) {
         npcTalkLayer->addChild(popup, kBubbleZ);
     else if (npcSprite)
         npcSprite->addChild(popup, kBubbleOnFigureZ);
-    else
+    else // an NPC without a table row has no figure; its bubble still shows and closes
         addChild(popup, kBubbleOnFigureZ);
     setNpcTalkType(popup);
 
