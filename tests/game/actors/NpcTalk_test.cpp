@@ -277,6 +277,31 @@ TEST_F(NpcTalkTest, APictureWidensTheBubbleAndSitsWhereTheEntrySays) {
     EXPECT_EQ(popup->getPictureSprite()->getPosition(), stage::Vec2(220, 150));
 }
 
+// The bubble is sized from the text as the label counts it (characters, not bytes) and from the
+// stored language's table.
+TEST_F(NpcTalkTest, BubblesAreSizedFromTheRealTextOfTheChosenLanguage) {
+    struct Case {
+        int language;
+        int dialog;
+        stage::Size want;
+    };
+    const Case cases[] = {
+        {4, 2, {300, 272}}, // 8 Japanese characters: 2 lines
+        {4, 3, {396, 308}}, // 19 Japanese characters: 3 lines
+        {5, 2, {490, 308}}, // 49 French characters in 52 bytes: 3 lines
+    };
+    for (const Case& c : cases) {
+        set(keys::choicedLanguage, true);
+        set(keys::currentLanguage, c.language);
+        Npc* npc = talker(c.dialog);
+        npc->getTalkDetail();
+        ASSERT_NE(npc->getNpcTalkType(), nullptr) << c.dialog;
+        EXPECT_EQ(npc->getNpcTalkType()->getContentSize(), c.want)
+            << "language " << c.language << ", dialog " << c.dialog;
+        npc->removeFromParent();
+    }
+}
+
 // Who speaks and where the bubble's centre goes, for the NPC at (400, 500) with a figure 200 high.
 TEST_F(NpcTalkTest, TheSpeakerDecidesWhereTheBubbleGoes) {
     struct Case {
