@@ -311,4 +311,11 @@ class MainGame : public stage::Layer {
     static void showNode(stage::Node* node, bool shown);
     static void showButton(stage::MenuItem* item, bool shown, bool enabled);
     static void showCount(stage::Label* label, int count);
+    static void placeNode(stage::Node* node, const stage::Vec2& at);
+    /// Runs `action` on `node`; without the node the action is simply dropped.
+    static void runOn(stage::Node* node, stage::Action* action);
+    static void stopOn(stage::Node* node);
+    /// Opacity 0, shown, then faded in over `duration`.
+    static void fadeInNode(stage::Node* node, float duration);
+    static void addTo(stage::Node* parent, stage::Node* child, int z);
 };

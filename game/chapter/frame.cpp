@@ -28,9 +28,8 @@ float comboGravity(int comboCount) {
     return comboCount == 1 ? 0.85f : 0.78f;
 }
 
-void moveWorld(stage::Node* node, float duration, float dy) {
-    if (node)
-        node->runAction(stage::MoveBy::create(duration, Vec2(0, dy)));
+stage::Action* moveBy(float duration, float dy) {
+    return stage::MoveBy::create(duration, Vec2(0, dy));
 }
 
 } // namespace
@@ -93,8 +92,7 @@ void MainGame::platformUpdate(float dt) {
     };
     if (onStartPlat && currentPlat)
         player->setPosition(currentPlat->getPositionX(), standingY(currentPlat));
-    if (signLine)
-        signLine->setPosition(player->getPositionX() + 26, ScreenAnchors::center().y + 20);
+    placeNode(signLine, Vec2(player->getPositionX() + 26, ScreenAnchors::center().y + 20));
 
     if (isStand) {
         slowTime = 0;
@@ -137,9 +135,8 @@ void MainGame::platformUpdate(float dt) {
         heroSpeedX = 0;
 
     player->setPosition(player->getPositionX() + heroSpeedX * dt, player->getPositionY() + jumpSpeed * dt);
-    if (heroShadowNode)
-        heroShadowNode->setPosition(player->getPositionX() - heroSize.width / 2,
-                                    player->getPositionY() - heroSize.height);
+    placeNode(heroShadowNode,
+              Vec2(player->getPositionX() - heroSize.width / 2, player->getPositionY() - heroSize.height));
 
     const stage::Rect box(player->getPositionX() - heroSize.width / 2 + 62.5f, player->getPositionY(), 64, 8);
     const std::vector<stage::RefPtr<Platformer>> rows = platforms;
@@ -210,10 +207,10 @@ void MainGame::platformUpdate(float dt) {
         }
 
         if (landCount == 2 && (typeIn(0xB1B) || chapterType == 12)) { // 0, 1, 3, 4, 8, 9, 11; 12
-            moveWorld(playLayer, 1.2f, chapterType == 12 ? -600.0f : -400.0f);
+            runOn(playLayer, moveBy(1.2f, chapterType == 12 ? -600.0f : -400.0f));
             if (!fallStarted) {
-                moveWorld(background, 1.2f, -3);
-                moveWorld(scene2, 1.2f, -3);
+                runOn(background, moveBy(1.2f, -3));
+                runOn(scene2, moveBy(1.2f, -3));
             }
         }
         if (landCount > 2) {
@@ -233,11 +230,9 @@ void MainGame::platformUpdate(float dt) {
         player->setDead();
     if (level == 2 || level == 3) {
         const Vec2 light(player->getPositionX() + 24, player->getPositionY() + 114);
-        for (stage::Node* node :
-             {static_cast<stage::Node*>(heroLight), static_cast<stage::Node*>(heroStencilOuter),
-              static_cast<stage::Node*>(heroStencil)})
-            if (node)
-                node->setPosition(light);
+        placeNode(heroLight, light);
+        placeNode(heroStencilOuter, light);
+        placeNode(heroStencil, light);
     }
 
     const float y = player->getPositionY();
@@ -261,7 +256,7 @@ void MainGame::nextLevel() {
 
     if (fallStarted) {
         stage::log("failed is true and all plats is restore.");
-        moveWorld(playLayer, 0.6f, -739);
+        runOn(playLayer, moveBy(0.6f, -739));
         fallStarted = false;
         if (firstPlat) {
             const int event = firstPlat->getPlatEvent();
@@ -274,17 +269,17 @@ void MainGame::nextLevel() {
         ++jumpScreenNum;
         maxJumpScreenNum = jumpScreenNum;
         if (typeIn(0xF1B) || chapterType == 12) { // 0, 1, 3, 4, 8, 9, 10, 11; 12
-            moveWorld(playLayer, 0.6f, chapterType == 12 ? -408.0f : -608.0f);
-            moveWorld(background, 0.6f, -10);
-            moveWorld(scene2, 0.6f, -10);
+            runOn(playLayer, moveBy(0.6f, chapterType == 12 ? -408.0f : -608.0f));
+            runOn(background, moveBy(0.6f, -10));
+            runOn(scene2, moveBy(0.6f, -10));
         } else if (chapterType == 2) {
-            moveWorld(playLayer, 0.6f, -1014);
-            moveWorld(background, 0.6f, -10);
-            moveWorld(scene2, 0.6f, -10);
-            if ((level == 2 || level == 3) && fogClip) {
+            runOn(playLayer, moveBy(0.6f, -1014));
+            runOn(background, moveBy(0.6f, -10));
+            runOn(scene2, moveBy(0.6f, -10));
+            if (level == 2 || level == 3) {
                 auto* fog = stage::Sprite::create(std::string(mainGameAssets::fogBackImage));
                 fog->setPosition(ScreenAnchors::center() + Vec2(0, static_cast<float>(jumpScreenNum) * 1136));
-                fogClip->addChild(fog);
+                addTo(fogClip, fog, 0);
             }
         }
     }
@@ -465,13 +460,8 @@ void MainGame::handleActionKey() {
         set(keys::Chapter, get(keys::Chapter) + 1);
         set(keys::newLevel, true);
         set(keys::gameOverNum, 0);
-        for (stage::MenuItem* button : {homeBtn, againBtn, nextBtn}) {
-            if (!button)
-                continue;
-            button->setOpacity(0);
-            button->setVisible(true);
-            button->runAction(stage::FadeIn::create(1.2f));
-        }
+        for (stage::MenuItem* button : {homeBtn, againBtn, nextBtn})
+            fadeInNode(button, 1.2f);
         break;
     default:
         // 27 and 78 belong to the relive choice; they wait in the mailbox for that rule

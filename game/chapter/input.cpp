@@ -32,14 +32,8 @@ bool insideEnergyArea(const stage::Sprite* button, const stage::Touch* touch) {
     return area.containsPoint(touch->getLocation());
 }
 
-void scaleTo(stage::Node* node, float duration, float scale) {
-    if (node)
-        node->runAction(stage::ScaleTo::create(duration, scale));
-}
-
-void stopActions(stage::Node* node) {
-    if (node)
-        node->stopAllActions();
+stage::Action* scaleTo(float duration, float scale) {
+    return stage::ScaleTo::create(duration, scale);
 }
 
 stage::MenuItemToggle* platToggle(std::string_view off, std::string_view on,
@@ -61,19 +55,19 @@ bool MainGame::sunLight() const {
 }
 
 void MainGame::shrinkHeroLight(const char* fireLog, const char* plainLog) {
-    stopActions(heroLight);
-    stopActions(heroStencilOuter);
-    stopActions(heroStencil);
+    stopOn(heroLight);
+    stopOn(heroStencilOuter);
+    stopOn(heroStencil);
     if (fireScale) {
         stage::log("%s", fireLog);
-        scaleTo(heroLight, 0.5f, 0.6f);
-        scaleTo(heroStencilOuter, 0.5f, 0.62f);
-        scaleTo(heroStencil, 0.5f, 0.62f);
+        runOn(heroLight, scaleTo(0.5f, 0.6f));
+        runOn(heroStencilOuter, scaleTo(0.5f, 0.62f));
+        runOn(heroStencil, scaleTo(0.5f, 0.62f));
     } else {
         stage::log("%s", plainLog);
-        scaleTo(heroLight, 0.5f, 1.0f);
-        scaleTo(heroStencilOuter, 0.5f, 1.0f);
-        scaleTo(heroStencil, 0.5f, 1.0f);
+        runOn(heroLight, scaleTo(0.5f, 1.0f));
+        runOn(heroStencilOuter, scaleTo(0.5f, 1.0f));
+        runOn(heroStencil, scaleTo(0.5f, 1.0f));
     }
 }
 
@@ -146,14 +140,14 @@ bool MainGame::onTouchBegan(stage::Touch* touch, stage::Event*) {
     if (sunLight()) {
         if (fireScale) {
             stage::log("began fire scale");
-            scaleTo(heroLight, 0.5f, 1.0f);
-            scaleTo(heroStencilOuter, 0.5f, 1.0f);
-            scaleTo(heroStencil, 0.5f, 1.0f);
+            runOn(heroLight, scaleTo(0.5f, 1.0f));
+            runOn(heroStencilOuter, scaleTo(0.5f, 1.0f));
+            runOn(heroStencil, scaleTo(0.5f, 1.0f));
         } else {
             stage::log("began non-fire scale");
-            scaleTo(heroLight, 3.0f, 2.0f);
-            scaleTo(heroStencilOuter, 2.4f, 1.9f);
-            scaleTo(heroStencil, 1.5f, 1.2f);
+            runOn(heroLight, scaleTo(3.0f, 2.0f));
+            runOn(heroStencilOuter, scaleTo(2.4f, 1.9f));
+            runOn(heroStencil, scaleTo(1.5f, 1.2f));
         }
     }
     return true;
@@ -238,7 +232,7 @@ void MainGame::onTouchEnded(stage::Touch* touch, stage::Event*) {
     if (get(keys::quite) && quiteOn) {
         restoreColor();
         showNode(quiteSign, false);
-        stopActions(quiteSign);
+        stopOn(quiteSign);
     }
     if (typeIn(0x1B1B)) { // 0, 1, 3, 4, 8, 9, 11, 12
         energyBtn->setVisible(false);

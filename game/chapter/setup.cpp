@@ -206,10 +206,8 @@ void MainGame::openingJumpControl() {
 }
 
 void MainGame::showJumpControl() {
-    energyBtn->setOpacity(0);
-    energyBtn->setVisible(true);
+    fadeInNode(energyBtn, 1.0f);
     energyEnabled = true;
-    energyBtn->runAction(stage::FadeIn::create(1.0f));
     showButton(questionBtn, true, true);
 }
 
@@ -222,6 +220,7 @@ void MainGame::initLevel() {
     stage::log("loading:current chapter is %d", chapter);
 
     const Vec2 center = ScreenAnchors::center();
+    bool found = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const stage::PlistRow entry = entries.row(i);
         if (entry.getInt("level") != chapter)
@@ -298,7 +297,10 @@ void MainGame::initLevel() {
             winNumber = entry.getInt("win");
         if (chapterType == 2 || chapterType == 12)
             randomName = entry.getString("randomname");
+        found = true;
     }
+    if (!found)
+        stage::log("%s: no entry with \"level\" %d", levelPath.c_str(), chapter);
 }
 
 void MainGame::initDate() {
@@ -369,4 +371,32 @@ void MainGame::showButton(stage::MenuItem* item, bool shown, bool enabled) {
 void MainGame::showCount(stage::Label* label, int count) {
     if (label)
         label->setString(std::to_string(count));
+}
+
+void MainGame::placeNode(stage::Node* node, const stage::Vec2& at) {
+    if (node)
+        node->setPosition(at);
+}
+
+void MainGame::runOn(stage::Node* node, stage::Action* action) {
+    if (node)
+        node->runAction(action);
+}
+
+void MainGame::stopOn(stage::Node* node) {
+    if (node)
+        node->stopAllActions();
+}
+
+void MainGame::addTo(stage::Node* parent, stage::Node* child, int z) {
+    if (parent)
+        parent->addChild(child, z);
+}
+
+void MainGame::fadeInNode(stage::Node* node, float duration) {
+    if (!node)
+        return;
+    node->setOpacity(0);
+    node->setVisible(true);
+    node->runAction(stage::FadeIn::create(duration));
 }

@@ -548,6 +548,69 @@ TEST_F(MainGameTest, ScreenScrollsByChapterType) {
     }
 }
 
+TEST_F(MainGameTest, GoalOnTheThirdLandingStillChangesTheScreen) {
+    MainGame* game = open(1, 1);
+    step();
+    game->landCount = 2;
+    landOn(game, game->getPlatforms()[5]);
+    EXPECT_EQ(game->landCount, 3);
+    EXPECT_EQ(game->currentPlat, game->getPlatforms()[5].get());
+    step(12);
+    EXPECT_EQ(game->jumpScreenNum, 1);
+}
+
+TEST_F(MainGameTest, ScreenChangeDuringAFallOnlyRestoresTheView) {
+    MainGame* game = open(1, 1);
+    step();
+    game->fallStarted = true;
+    stage::LogCapture log;
+    game->nextLevel();
+    EXPECT_EQ(log.count("failed is true and all plats is restore."), 1);
+    // the first platform stands still (kind 0), so the platforms are put back
+    EXPECT_EQ(log.count("relive plat event is 0"), 1);
+    EXPECT_FALSE(game->fallStarted);
+    EXPECT_EQ(game->jumpScreenNum, 0);
+    step(40);
+    EXPECT_NEAR(game->getPlayLayer()->getPositionY(), -739, 0.01);
+}
+
+TEST_F(MainGameTest, TappingACharacterStartsItsTalkOnTheScreenClimbed) {
+    MainGame* game = open(1, 1);
+    Npc* character = Npc::create();
+    character->initNpc(2, 1);
+    character->setPosition(100, 300 + 1008);
+    game->getPlayLayer()->addChild(character);
+    game->npcs.emplace_back(character);
+    game->jumpScreenNum = 1;
+    stage::LogCapture log;
+    dispatcher()->dispatchTouchBegan(stage::Vec2(100, 300));
+    dispatcher()->dispatchTouchEnded(stage::Vec2(100, 300));
+    EXPECT_EQ(log.count("npc touched"), 1);
+    EXPECT_EQ(character->getnpcTalkLayer(), game->getPlayLayer());
+    // beside the energy button: no press
+    EXPECT_FALSE(game->isCharging);
+}
+
+TEST_F(MainGameTest, HelpKeyHoldsTheHeroAndSetsLevelFourDirections) {
+    set(keys::helpItemNumber, 2);
+    MainGame* game = open(4, 1);
+    step();
+    game->getNpc()->setNpcKeys(7);
+    game->playerUpdate(0);
+    EXPECT_EQ(game->getNpc()->getNpcKeys(), 0);
+    EXPECT_TRUE(game->helpLock);
+    EXPECT_TRUE(game->isPressing);
+    EXPECT_TRUE(game->isCharging);
+    EXPECT_EQ(get(keys::helpItemNumber), 1);
+    // "1,2,0,1": row 0 left, row 1 right, row 2 unchanged, row 3 has no platform
+    const auto& plats = game->getPlatforms();
+    EXPECT_EQ(plats[0]->getPlatDir(), PlayerLeft);
+    EXPECT_EQ(game->leftPlatBtn[0]->getSelectedIndex(), 1u);
+    EXPECT_EQ(plats[1]->getPlatDir(), PlayerRight);
+    EXPECT_EQ(game->rightPlatBtn[1]->getSelectedIndex(), 1u);
+    EXPECT_EQ(plats[2]->getPlatDir(), PlayerNone);
+}
+
 TEST_F(MainGameTest, SlowMotionRampsOnlyAfterASideJumpSlowedTime) {
     struct Case {
         float startScale;
