@@ -271,16 +271,16 @@ std::string twoDigits(long long n) {
     return buf;
 }
 
-bool Row::need(const KeySpec& spec) {
-    const Value* v = dict_.find(spec.key);
+bool Row::need(const KeySpec& wanted) {
+    const Value* v = dict_.find(wanted.key);
     if (!v) {
-        report(spec.key, "missing");
+        report(wanted.key, "missing");
         return false;
     }
-    const bool ok = spec.kind == Kind::String ? v->type == Value::Type::String : v->isNumber();
+    const bool ok = wanted.kind == Kind::String ? v->type == Value::Type::String : v->isNumber();
     if (!ok) {
-        const char* expected = spec.kind == Kind::Int ? "integer" : spec.kind == Kind::Real ? "real" : "string";
-        report(spec.key, std::string("expected ") + expected + ", found " + typeName(v->type));
+        const char* expected = wanted.kind == Kind::Int ? "integer" : wanted.kind == Kind::Real ? "real" : "string";
+        report(wanted.key, std::string("expected ") + expected + ", found " + typeName(v->type));
     }
     return ok;
 }

@@ -60,16 +60,16 @@ std::optional<std::string> formatName(const std::string& pattern, int number) {
             continue;
         }
         size_t j = i + 1;
-        std::string spec = "%";
+        std::string conversion = "%";
         while (j < pattern.size() && std::strchr("-+ 0#", pattern[j]) && pattern[j] != '\0')
-            spec += pattern[j++];
+            conversion += pattern[j++];
         while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j])))
-            spec += pattern[j++];
-        if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'i') || spec.size() > 6)
+            conversion += pattern[j++];
+        if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'i') || conversion.size() > 6)
             return std::nullopt;
-        spec += 'd';
+        conversion += 'd';
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), number);
+        std::snprintf(buffer, sizeof buffer, conversion.c_str(), number);
         out += buffer;
         ++conversions;
         i = j;
