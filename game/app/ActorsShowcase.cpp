@@ -4,6 +4,8 @@
 #include "game/actors/HeroAnimationTable.h"
 #include "game/actors/HeroAssets.h"
 #include "game/actors/Npc.h"
+#include "game/actors/NpcAnimationTable.h"
+#include "game/actors/NpcAssets.h"
 #include "game/actors/Platformer.h"
 #include "game/actors/PopupLayer.h"
 #include "game/app/Keys.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 using stage::ScreenAnchors;
 using stage::Vec2;
@@ -30,7 +33,7 @@ constexpr float kFrameDelay = 0.2f;
 constexpr float kShortestAction = 1.2f;
 constexpr float kLongestAction = 2.4f;
 constexpr float kPauseBetweenTalks = 0.8f;
-constexpr int kCaptionSize = 22;
+constexpr int kCaptionSize = 20;
 const stage::Color4B kCaptionColor{30, 40, 70, 255};
 
 // The hero's speech actor and the lines of its second dialogue file that make the conversation:
@@ -68,6 +71,13 @@ constexpr float kRowPitch = 78;
 // the ledges of the heroes, over the top row of platforms
 constexpr float kLedgeAboveTopRow = 110;
 
+// the heroes either side of the characters' ledge
+constexpr float kHeroSpacing = 220;
+const char* const kLedgeFrame = "greyShort.png";
+
+const char* const kNpcActNames[] = {"", "setNpcStand", "setNpcTalkTo", "setNpcAct01", "setNpcAct02"};
+constexpr int kLastNpcAct = 4;
+
 const std::map<int, const char*> kActionNames = {
     {1, "setStand"},          {2, "setStartJumpUp"},     {3, "setJumpUp"},        {4, "setDead"},
     {5, "setJumpEnd"},        {6, "setUncoverEyes"},     {7, "setFailed"},        {10, "setComboJumpEnd"},
@@ -88,15 +98,35 @@ stage::Label* caption(const std::string& text, int size = kCaptionSize) {
     return label;
 }
 
-// How long the showcase lets one action play: its whole animation, kept between the two bounds.
+// How long the showcase lets one animation play: all of it, kept between the two bounds. A count
+// of -1 (or any other below one) is an endless loop.
+float holdTime(int start, int end, int loops) {
+    const float frames = static_cast<float>(std::max(0, end - start));
+    const float length = loops < 1 ? kLongestAction : frames * kFrameDelay * static_cast<float>(loops);
+    return std::clamp(length, kShortestAction, kLongestAction);
+}
+
 float holdTime(int set, int type) {
-    float longest = 0;
-    for (const HeroAnimation& row : HeroAnimationTable::find(set, type)) {
-        const float length = static_cast<float>(std::max(0, row.end - row.start)) * kFrameDelay *
-                             static_cast<float>(std::max(1, row.loops));
-        longest = std::max(longest, length);
+    float longest = kShortestAction;
+    for (const HeroAnimation& row : HeroAnimationTable::find(set, type))
+        longest = std::max(longest, holdTime(row.start, row.end, row.loops));
+    return longest;
+}
+
+// The animation `act` (1 stand to 4 second action) of a table row; none when the row lacks it.
+std::optional<NpcAnimation> npcAnimation(const NpcAnimationRow& row, int act) {
+    switch (act) {
+    case 1:
+        return row.stand;
+    case 2:
+        return row.talk;
+    case 3:
+        return row.act01;
+    case 4:
+        return row.act02;
+    default:
+        return std::nullopt;
     }
-    return std::clamp(longest, kShortestAction, kLongestAction);
 }
 
 } // namespace
@@ -163,6 +193,20 @@ std::vector<int> ActorsShowcase::heroActionTypes(int set) {
     return types;
 }
 
+std::vector<int> ActorsShowcase::npcNumbers() {
+    std::vector<int> numbers;
+    const stage::PropertyList table = stage::PropertyList::load(npcAssets::animationTable);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const stage::PlistRow row = table.row(i);
+        if (!row.valid())
+            continue;
+        const int number = row.getInt("number");
+        if (number != kHeroSpeechNpc && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
 std::string ActorsShowcase::heroActionName(int type) {
     const auto found = kActionNames.find(type);
     return found != kActionNames.end() ? std::string(found->second) : "type " + std::to_string(type);
@@ -202,12 +246,12 @@ void ActorsShowcase::buildHeroes() {
         heroNames set;
         float dx;
         const char* title;
-    } heroes[] = {{HeroPlain, -190, "hero set 1"}, {HeroMasked, 190, "hero set 2"}};
+    } heroes[] = {{HeroPlain, -kHeroSpacing, "hero set 1"}, {HeroMasked, kHeroSpacing, "hero set 2"}};
 
     for (const auto& show : heroes) {
         const float x = cx + show.dx;
         // a platform that stands still (kind 0) under each hero
-        if (Platformer* ledge = Platformer::createWithSpeed(0, "greyNormal.png", Vec2(x, standY), DirRight,
+        if (Platformer* ledge = Platformer::createWithSpeed(0, kLedgeFrame, Vec2(x, standY), DirRight,
                                                             static_cast<EventPlat>(0), JumpNone, 1, 0)) {
             addChild(ledge, kPlatformTopZ + 1);
         }
@@ -235,6 +279,81 @@ void ActorsShowcase::buildHeroes() {
     }
     for (HeroTrack& track : heroTracks)
         startAction(track);
+    buildNpcStage(cx, standY);
+}
+
+void ActorsShowcase::buildNpcStage(float x, float standY) {
+    if (Platformer* ledge = Platformer::createWithSpeed(0, kLedgeFrame, Vec2(x, standY), DirRight,
+                                                        static_cast<EventPlat>(0), JumpNone, 1, 0))
+        addChild(ledge, kPlatformTopZ + 1);
+    npcTrack.at = Vec2(x, standY);
+    npcTrack.numbers = npcNumbers();
+    npcTrack.caption = caption("");
+    if (npcTrack.caption) {
+        npcTrack.caption->setPosition(x, standY - 45);
+        addChild(npcTrack.caption, kPlatformTopZ + 3);
+    }
+    if (npcTrack.numbers.empty()) {
+        stage::log("actors: no characters in %s", std::string(npcAssets::animationTable).c_str());
+        if (npcTrack.caption)
+            npcTrack.caption->setString("no characters");
+        return;
+    }
+    showNpc();
+}
+
+void ActorsShowcase::showNpc() {
+    if (npcTrack.npc)
+        npcTrack.npc->removeFromParentAndCleanup(true);
+    npcTrack.npc = Npc::create();
+    npcTrack.act = 0;
+    // a character without a single animation still holds the ledge for one short turn
+    npcTrack.left = kShortestAction;
+    if (!npcTrack.npc)
+        return;
+    const int number = npcTrack.numbers[npcTrack.index];
+    npcTrack.npc->initNpc(number, 0);
+    stage::Size size;
+    if (stage::Sprite* figure = npcTrack.npc->GetSprite()) {
+        size = figure->getContentSize();
+        npcTrack.npc->setContentSize(size);
+    }
+    // the figure sits at the node's origin, which its content size moves half a figure down and
+    // left of the node's position: the feet go on the ledge, the figure centred over it
+    npcTrack.npc->setPosition(npcTrack.at + Vec2(size.width * 0.5f, size.height));
+    addChild(npcTrack.npc, kPlatformTopZ + 2);
+    if (npcTrack.caption)
+        npcTrack.caption->setString("npc " + std::to_string(number));
+    startNpcAct();
+}
+
+bool ActorsShowcase::startNpcAct() {
+    const int number = npcTrack.numbers[npcTrack.index];
+    const std::vector<NpcAnimationRow> rows = NpcAnimationTable::find(number);
+    if (rows.empty() || !npcTrack.npc)
+        return false;
+    // the last row is the one the figure shows; an animation it lacks is passed over
+    while (++npcTrack.act <= kLastNpcAct) {
+        const std::optional<NpcAnimation> animation = npcAnimation(rows.back(), npcTrack.act);
+        if (!animation)
+            continue;
+        npcTrack.left = holdTime(animation->start, animation->end, animation->loops);
+        npcTrack.npc->NpcToTalkAct(npcTrack.act);
+        if (npcTrack.caption)
+            npcTrack.caption->setString("npc " + std::to_string(number) + " " + kNpcActNames[npcTrack.act]);
+        return true;
+    }
+    return false;
+}
+
+void ActorsShowcase::stepNpc(float dt) {
+    if (npcTrack.numbers.empty())
+        return;
+    npcTrack.left -= dt;
+    if (npcTrack.left > 0 || startNpcAct())
+        return;
+    npcTrack.index = (npcTrack.index + 1) % npcTrack.numbers.size();
+    showNpc();
 }
 
 void ActorsShowcase::buildSpeaker() {
@@ -263,6 +382,7 @@ void ActorsShowcase::tick(float dt) {
         platform->update(dt);
     for (HeroTrack& track : heroTracks)
         stepHero(track, dt);
+    stepNpc(dt);
     stepConversation(dt);
 }
 

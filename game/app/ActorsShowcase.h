@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/base/Vec2.h"
 #include "stage/scene/Layer.h"
 
 #include <string>
@@ -23,6 +24,8 @@ inline constexpr const char* actorsSceneName = "actors";
 /// - Two heroes, one per animation set, play every action of the hero animation table one after
 ///   another, each captioned with its type and the action's name.
 /// - Six platforms, one of each moving kind, drift, wrap and bob, each labelled with its kind.
+/// - The characters of the NPC animation table take turns on a ledge between the heroes, each
+///   playing its stand, talk and extra actions, captioned with its number and the action.
 /// - The hero's speech actor (NPC 1) talks over the first hero: a two-button question, then the
 ///   line its answer calls for, then the next question. Touches answer the bubble; every answer is
 ///   logged with the key the talk posted and the stored "TalkingButtonChoice".
@@ -50,7 +53,19 @@ class ActorsShowcase : public stage::Layer {
         float left = 0;
     };
 
+    /// The characters and the one on stage, with the animation it plays.
+    struct NpcTrack {
+        Npc* npc = nullptr;
+        stage::Label* caption = nullptr;
+        std::vector<int> numbers;
+        std::size_t index = 0;
+        int act = 0;
+        float left = 0;
+        stage::Vec2 at;
+    };
+
     const std::vector<HeroTrack>& getHeroTracks() const { return heroTracks; }
+    const NpcTrack& getNpcTrack() const { return npcTrack; }
     const std::vector<Platformer*>& getPlatforms() const { return platforms; }
     Npc* getSpeaker() const { return speaker; }
     /// The dialog the conversation is on (or waits to start).
@@ -61,6 +76,9 @@ class ActorsShowcase : public stage::Layer {
     /// The hero action types of animation set `set`, in the table's order, each once. Types the hero
     /// would play nothing for ("start" 0 or less, a broken frame pattern) are left out.
     static std::vector<int> heroActionTypes(int set);
+    /// The NPC numbers of the animation table in file order, each once, without the hero's speech
+    /// actor (it has no figure of its own to show).
+    static std::vector<int> npcNumbers();
     /// The action's name as the hero calls it ("setWave" for 16); "type N" for a type it lacks.
     static std::string heroActionName(int type);
 
@@ -68,6 +86,11 @@ class ActorsShowcase : public stage::Layer {
     void buildPlatforms();
     void buildHeroes();
     void buildSpeaker();
+    void buildNpcStage(float x, float standY);
+    void stepNpc(float dt);
+    void showNpc();
+    /// Plays the character's next animation; false when it has none left.
+    bool startNpcAct();
     void stepHero(HeroTrack& track, float dt);
     void startAction(HeroTrack& track);
     void stepConversation(float dt);
@@ -76,6 +99,7 @@ class ActorsShowcase : public stage::Layer {
     void showStatus(const std::string& text);
 
     std::vector<HeroTrack> heroTracks;
+    NpcTrack npcTrack;
     std::vector<Platformer*> platforms;
     Npc* speaker = nullptr;
     stage::Label* status = nullptr;

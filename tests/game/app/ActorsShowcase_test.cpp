@@ -1,5 +1,6 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
+#include "game/actors/NpcAnimationTable.h"
 #include "game/actors/Platformer.h"
 #include "game/actors/PopupLayer.h"
 #include "game/app/ActorsShowcase.h"
@@ -41,6 +42,12 @@ TEST_F(ActorsShowcaseTableTest, HeroActionNamesAreTheHerosOwn) {
     for (Case c : {Case{1, "setStand"}, Case{16, "setWave"}, Case{41, "setSpecailJumpEnd"},
                    Case{57, "setJumpEndLeft"}, Case{99, "type 99"}})
         EXPECT_EQ(ActorsShowcase::heroActionName(c.type), c.name) << c.type;
+}
+
+TEST_F(ActorsShowcaseTableTest, NpcNumbersKeepTableOrderOnceEachWithoutTheHerosSpeechActor) {
+    // the NPC fixture table: rows 1, 5, 7, 8, 9, 9, 10, 11
+    stage::Assets::shared().addOverrideRoot(BRINDLEWICK_SOURCE_DIR "/tests/game/actors/fixtures/npc");
+    EXPECT_EQ(ActorsShowcase::npcNumbers(), (std::vector<int>{5, 7, 8, 9, 10, 11}));
 }
 
 // The showcase on the built content, as `--scene actors` opens it.
@@ -127,6 +134,40 @@ TEST_F(ActorsShowcaseTest, BothHeroSetsPlayTheirTableActionsInTurnWithCaptions) 
         EXPECT_EQ(track.next, 1u);
         EXPECT_EQ(track.hero->getLastAction(), track.types[1]);
     }
+}
+
+TEST_F(ActorsShowcaseTest, CharactersTakeTurnsPlayingEveryAnimationTheirRowHas) {
+    const ActorsShowcase::NpcTrack& track = layer->getNpcTrack();
+    ASSERT_EQ(track.numbers, ActorsShowcase::npcNumbers());
+    if (track.numbers.size() < 2)
+        GTEST_SKIP() << "the NPC table of the built content has fewer than two characters";
+    const int first = track.numbers[0];
+    const std::vector<NpcAnimationRow> rows = NpcAnimationTable::find(first);
+    ASSERT_FALSE(rows.empty());
+    const std::string who = "npc " + std::to_string(first) + " ";
+    std::vector<std::pair<std::string, NpcActNumber>> expected{{who + "setNpcStand", NpcActNumber::Stand}};
+    if (rows.back().talk)
+        expected.emplace_back(who + "setNpcTalkTo", NpcActNumber::Talk);
+    if (rows.back().act01)
+        expected.emplace_back(who + "setNpcAct01", NpcActNumber::Act01);
+    if (rows.back().act02)
+        expected.emplace_back(who + "setNpcAct02", NpcActNumber::Act02);
+
+    std::vector<std::pair<std::string, NpcActNumber>> seen;
+    for (int frame = 0; frame < 20 * 60 && track.index == 0; ++frame) {
+        const std::string shown = track.caption->getString();
+        if (seen.empty() || seen.back().first != shown)
+            seen.emplace_back(shown, track.npc->getNpcActBegin());
+        step();
+    }
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(track.index, 1u);
+    EXPECT_EQ(track.npc->getNpcNumber(), track.numbers[1]);
+    // the one before has left the stage: only the hero's speech actor and the new character remain
+    int npcs = 0;
+    for (const auto& child : layer->getChildren())
+        npcs += dynamic_cast<Npc*>(child.get()) != nullptr;
+    EXPECT_EQ(npcs, 2);
 }
 
 TEST_F(ActorsShowcaseTest, EachButtonAnswersTheQuestionAndBringsItsReply) {
