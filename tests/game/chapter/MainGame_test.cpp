@@ -160,6 +160,13 @@ TEST_F(MainGameTest, SetUpReadsTheChapterEntryAndBuildsTheScene) {
     EXPECT_FALSE(game->isScheduled(&MainGame::mainLineUpdate));
     // level 1 never turns the accelerometer on
     EXPECT_FALSE(dispatcher()->isAccelerometerEnabled());
+
+    // the frame update runs once a frame; the hero waits at the middle of the start platform
+    step();
+    EXPECT_FLOAT_EQ(game->landTime, kStep);
+    Platformer* start = game->getPlatforms()[0];
+    EXPECT_EQ(game->getPlayer()->getPosition(),
+              stage::Vec2(start->getPositionX(), start->getPositionY() + 20 + 75 - 28));
 }
 
 TEST_F(MainGameTest, RightToLeftLanguagePutsTheJumpControlBottomLeft) {
