@@ -8,6 +8,7 @@
 #include "game/actors/NpcAssets.h"
 #include "game/actors/Platformer.h"
 #include "game/actors/PopupLayer.h"
+#include "game/app/ActorsShowcaseAssets.h"
 #include "game/app/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "stage/data/PropertyList.h"
@@ -49,20 +50,17 @@ const stage::Size kSpeakerSize{160, 209};
 struct PlatformShow {
     EventPlat kind;
     const char* name;
-    const char* frame;
     float speed;
     Direction dir;
 };
 
-// One platform of every moving kind, taken from the four levels' art so each sheet shows too.
+// One platform of every moving kind, in the order of their frames in the showcase's table.
 constexpr PlatformShow kPlatforms[] = {
-    {PlatMove, "1 PlatMove", "valleyNormal.png", 160, DirRight},
-    {PlatFloat, "2 PlatFloat", "kingdomShort.png", 160, DirRight},
-    {PlatShortMove, "3 PlatShortMove", "canyonNormal.png", 140, DirLeft},
-    {PlatLoop, "4 PlatLoop", "summitShort.png", 180, DirLeft},
-    {PlatBlink, "5 PlatBlink", "kingdomNormal.png", 120, DirRight},
-    {PlatOpacity, "6 PlatOpacity", "valleyShort.png", 200, DirLeft},
+    {PlatMove, "1 PlatMove", 160, DirRight},          {PlatFloat, "2 PlatFloat", 160, DirRight},
+    {PlatShortMove, "3 PlatShortMove", 140, DirLeft}, {PlatLoop, "4 PlatLoop", 180, DirLeft},
+    {PlatBlink, "5 PlatBlink", 120, DirRight},        {PlatOpacity, "6 PlatOpacity", 200, DirLeft},
 };
+static_assert(std::size(kPlatforms) == showcaseAssets::platformFrames.size());
 constexpr float kBobRate = 0.3f;
 constexpr int kPlatformTopZ = 10;
 constexpr int kShortMoveMargin = 90;
@@ -73,7 +71,6 @@ constexpr float kLedgeAboveTopRow = 110;
 
 // the heroes either side of the characters' ledge
 constexpr float kHeroSpacing = 220;
-const char* const kLedgeFrame = "greyShort.png";
 
 const char* const kNpcActNames[] = {"", "setNpcStand", "setNpcTalkTo", "setNpcAct01", "setNpcAct02"};
 constexpr int kLastNpcAct = 4;
@@ -216,10 +213,12 @@ void ActorsShowcase::buildPlatforms() {
     const float bottom = ScreenAnchors::bottom().y;
     const float cx = ScreenAnchors::center().x;
     float y = bottom + kFirstRowY;
-    for (const PlatformShow& show : kPlatforms) {
+    for (std::size_t i = 0; i < std::size(kPlatforms); ++i) {
+        const PlatformShow& show = kPlatforms[i];
         const Vec2 start(show.kind == PlatFloat ? cx : cx + (show.dir == DirRight ? -120.0f : 120.0f), y);
-        Platformer* platform = Platformer::createWithSpeed(show.speed, show.frame, start, show.dir, show.kind,
-                                                           JumpNone, 1, kBobRate);
+        Platformer* platform =
+            Platformer::createWithSpeed(show.speed, std::string(showcaseAssets::platformFrames[i]), start,
+                                        show.dir, show.kind, JumpNone, 1, kBobRate);
         y += kRowPitch;
         if (!platform)
             continue;
@@ -251,8 +250,9 @@ void ActorsShowcase::buildHeroes() {
     for (const auto& show : heroes) {
         const float x = cx + show.dx;
         // a platform that stands still (kind 0) under each hero
-        if (Platformer* ledge = Platformer::createWithSpeed(0, kLedgeFrame, Vec2(x, standY), DirRight,
-                                                            static_cast<EventPlat>(0), JumpNone, 1, 0)) {
+        if (Platformer* ledge =
+                Platformer::createWithSpeed(0, std::string(showcaseAssets::ledgeFrame), Vec2(x, standY),
+                                            DirRight, static_cast<EventPlat>(0), JumpNone, 1, 0)) {
             addChild(ledge, kPlatformTopZ + 1);
         }
         Hero* hero = Hero::create();
@@ -283,8 +283,9 @@ void ActorsShowcase::buildHeroes() {
 }
 
 void ActorsShowcase::buildNpcStage(float x, float standY) {
-    if (Platformer* ledge = Platformer::createWithSpeed(0, kLedgeFrame, Vec2(x, standY), DirRight,
-                                                        static_cast<EventPlat>(0), JumpNone, 1, 0))
+    if (Platformer* ledge =
+            Platformer::createWithSpeed(0, std::string(showcaseAssets::ledgeFrame), Vec2(x, standY), DirRight,
+                                        static_cast<EventPlat>(0), JumpNone, 1, 0))
         addChild(ledge, kPlatformTopZ + 1);
     npcTrack.at = Vec2(x, standY);
     npcTrack.numbers = npcNumbers();

@@ -4,6 +4,7 @@
 #include "game/actors/NpcAssets.h"
 #include "game/actors/PlatformerAssets.h"
 #include "game/actors/PopupLayerAssets.h"
+#include "game/app/ActorsShowcaseAssets.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGameAssets.h"
 
@@ -20,6 +21,7 @@ const std::span<const AssetName> kTables[] = {
     npcAssets::names,
     popupLayerAssets::names,
     mainGameAssets::names,
+    showcaseAssets::names,
 };
 
 } // namespace
