@@ -98,7 +98,8 @@ stage::Label* caption(const std::string& text, int size = kCaptionSize) {
 // How long the showcase lets one animation play: all of it, kept between the two bounds. A count
 // of -1 (or any other below one) is an endless loop.
 float holdTime(int start, int end, int loops) {
-    const float frames = static_cast<float>(std::max(0, end - start));
+    // 64-bit: the table may hold any integers
+    const float frames = static_cast<float>(std::max(0LL, static_cast<long long>(end) - start));
     const float length = loops < 1 ? kLongestAction : frames * kFrameDelay * static_cast<float>(loops);
     return std::clamp(length, kShortestAction, kLongestAction);
 }
