@@ -2,10 +2,24 @@
 
 #include "game/app/ActorsShowcase.h"
 #include "game/app/Loading.h"
+#include "game/app/LoadingAssets.h"
 #include "game/app/StandIn.h"
 #include "game/chapter/MainGame.h"
 #include "stage/app/SceneRegistry.h"
+#include "stage/render/SpriteFrameCache.h"
 #include "stage/util/Log.h"
+
+namespace {
+
+// A chapter opened by name skips the loading scene: it loads the sheets that scene would have.
+void loadMissingSheets() {
+    auto& frames = stage::SpriteFrameCache::getInstance();
+    for (auto sheet : loadingAssets::sheets)
+        if (!frames.isSpriteFramesWithFileLoaded(std::string(sheet)))
+            frames.addSpriteFramesWithFile(std::string(sheet));
+}
+
+} // namespace
 
 std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
     return {
@@ -13,7 +27,11 @@ std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
         {titleSceneName, [] { return StandIn::createScene(titleSceneName); }},
         {tutorialSceneName, [] { return StandIn::createScene(tutorialSceneName); }},
         {actorsSceneName, [] { return ActorsShowcase::createScene(); }},
-        {chapterSceneName, [] { return MainGame::createScene(); }},
+        {chapterSceneName,
+         [] {
+             loadMissingSheets();
+             return MainGame::createScene();
+         }},
     };
 }
 

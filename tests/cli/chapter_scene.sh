@@ -19,6 +19,18 @@ grep -qx 'hero talk number is 0' "$data/log.txt"
     --set Levels=int:1 --set CurrentChapter=int:10 --dump-settings > "$data/out.txt" 2>/dev/null
 grep -qx 'Levels=int:2' "$data/out.txt"
 
+# one jump from the start platform onto the next one, with the game's own sheets: the chapter's
+# platforms drawn from a real platform frame, the hero released from the energy button
+mkdir -p "$data/assets/levelsGame/levels"
+cp "$fixtures/levelsGame/levels/level01.xml" "$data/assets/levelsGame/levels/"
+sed 's/plat\.png/valleyNormal.png/g' "$fixtures/levelsGame/levels/Chapter14.xml" \
+    > "$data/assets/levelsGame/levels/Chapter14.xml"
+printf 't=1.0 touch-began 732 120\nt=1.3 touch-ended 732 120\n' > "$data/jump.txt"
+"$game" --headless --scene chapter --seconds 3 --data-dir "$data" --assets "$data/assets" \
+    --set CurrentLevels=int:1 --set CurrentChapter=int:4 --set heroTalk=int:9 --input "$data/jump.txt" \
+    --log "$data/jump.log" > /dev/null 2>&1
+grep -qx 'player is jump normal' "$data/jump.log"
+
 # a level without a description file: logged, and the scene goes on
 "$game" --headless --scene chapter --frames 60 --data-dir "$data" \
     --set CurrentLevels=int:9 --set CurrentChapter=int:3 --log "$data/log2.txt" > /dev/null 2>&1
