@@ -2,6 +2,7 @@
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
 #include "game/app/Keys.h"
+#include "game/app/Scenes.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
 #include "stage/actions/Actions.h"
@@ -28,8 +29,6 @@ using stage::ScreenAnchors;
 using stage::Vec2;
 
 namespace {
-
-constexpr const char* kChapterSceneName = "chapter"; // chapterSceneName of the scene table
 
 // The two-step sway every backdrop layer runs for ever.
 stage::Action* sway(float firstTime, float firstDy, float secondTime, float secondDy) {
@@ -68,7 +67,7 @@ stage::Scene* MainGame::createScene() {
     auto* scene = stage::Scene::create();
     if (!scene)
         return nullptr;
-    scene->setName(kChapterSceneName);
+    scene->setName(chapterSceneName);
     scene->addChild(layer);
     return scene;
 }
