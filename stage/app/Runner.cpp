@@ -218,7 +218,8 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         }
         if (hooks.finished && hooks.finished()) break;
 
-        if (window && view) {
+        // a window, and an offscreen run that shows the game by screenshots, keep to real time
+        if (view && (window || shotEvery)) {
             view->present();
             // Pace the fixed steps to real time; after a long stall (a drag of the window, a
             // debugger) start counting afresh instead of racing to catch up.
