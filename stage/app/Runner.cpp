@@ -239,8 +239,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         for (const auto& entry : settings.keys()) std::printf("%s\n", Settings::formatEntry(entry).c_str());
         std::fflush(stdout);
     }
-    // the scenes and the view go before sound and video are shut down
-    Director::resetForTests();
+    Director::end();
     Audio::shared().shutdown();
     return exitCode;
 }

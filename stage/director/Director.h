@@ -44,6 +44,10 @@ class Director {
     /// Tears everything down to a fresh director (scene exited, scheduler, actions, listeners, view,
     /// design resolution, time and observer reset) so each test starts clean.
     static void resetForTests();
+    /// Ends the game: the running scene exits and is released, then the view goes, so every
+    /// texture and program is gone before the platform shuts video and sound down. The director
+    /// is left fresh, as after `resetForTests`.
+    static void end() { resetForTests(); }
 
     // --- view and resolution --------------------------------------------------------------------
     /// Installs the view (owned). Its frame size is used from now on.
