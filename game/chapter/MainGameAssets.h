@@ -33,25 +33,27 @@ inline constexpr std::string_view fogBackImage = "mainGame/fogBG.png";
 inline constexpr std::string_view grayVertexShader = "gray.vsh";
 inline constexpr std::string_view grayFragmentShader = "gray.fsh";
 
-inline constexpr std::array<AssetName, 6> names{{
+inline constexpr std::array<AssetName, 13> names{{
     {"image", valleyFar},
     {"image", valleyNear},
     {"frame", energyFrame},
     {"frame", energyPressedFrame},
     {"frame", terminusFrame},
     {"frame", shadowFrame},
+    {"file", levelFile},
+    {"file", chapterFile},
+    {"particle", tvSnowParticle},
+    {"particle", windParticle},
+    {"particle", circleParticle},
+    {"shader", grayVertexShader},
+    {"shader", grayFragmentShader},
 }};
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 17> awaitingContent{{
-    {"file", levelFile},
-    {"file", chapterFile},
+inline constexpr std::array<AssetName, 10> awaitingContent{{
     {"image", canyonFar},
     {"image", canyonNear},
-    {"particle", tvSnowParticle},
-    {"particle", windParticle},
-    {"particle", circleParticle},
     {"frame", jumpGasFrames},
     {"image", stabImage},
     {"image", leftJumpImage},
@@ -60,8 +62,6 @@ inline constexpr std::array<AssetName, 17> awaitingContent{{
     {"image", rightJumpOnImage},
     {"image", helpFlashImage},
     {"image", fogBackImage},
-    {"shader", grayVertexShader},
-    {"shader", grayFragmentShader},
 }};
 
 } // namespace mainGameAssets
