@@ -33,7 +33,7 @@ inline constexpr std::string_view fogBackImage = "mainGame/fogBG.png";
 inline constexpr std::string_view grayVertexShader = "gray.vsh";
 inline constexpr std::string_view grayFragmentShader = "gray.fsh";
 
-inline constexpr std::array<AssetName, 13> names{{
+inline constexpr std::array<AssetName, 14> names{{
     {"image", valleyFar},
     {"image", valleyNear},
     {"frame", energyFrame},
@@ -47,14 +47,14 @@ inline constexpr std::array<AssetName, 13> names{{
     {"particle", circleParticle},
     {"shader", grayVertexShader},
     {"shader", grayFragmentShader},
+    {"frame", jumpGasFrames},
 }};
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 10> awaitingContent{{
+inline constexpr std::array<AssetName, 9> awaitingContent{{
     {"image", canyonFar},
     {"image", canyonNear},
-    {"frame", jumpGasFrames},
     {"image", stabImage},
     {"image", leftJumpImage},
     {"image", leftJumpOnImage},
