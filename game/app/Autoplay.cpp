@@ -1,0 +1,294 @@
+#include "game/app/Autoplay.h"
+
+#include "game/actors/Hero.h"
+#include "game/actors/Platformer.h"
+#include "game/app/Scenes.h"
+#include "game/chapter/MainGame.h"
+#include "stage/director/Director.h"
+#include "stage/input/EventDispatcher.h"
+#include "stage/scene/Scene.h"
+#include "stage/scene/Sprite.h"
+#include "stage/util/Random.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+// A press that cannot be made for this long will never be made (no jump control comes back).
+constexpr long long kWaitLimit = 20 * 60;
+// A hero that stands this long after a launch without reaching the next screen has nothing to carry
+// it on: the jump control stays off until the screen changes.
+constexpr long long kStandLimit = 60;
+// No flight of this chapter lasts longer.
+constexpr long long kFlightLimit = 30 * 60;
+
+bool sameSettings(const std::vector<stage::Settings::Entry>& a,
+                  const std::vector<stage::Settings::Entry>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].key != b[i].key || a[i].type != b[i].type || a[i].value != b[i].value)
+            return false;
+    return true;
+}
+
+bool onGoal(const MainGame& game) {
+    return game.isStand && game.currentPlat && game.currentPlat->getHeroIsJump() == JumpTerminus;
+}
+
+} // namespace
+
+Autoplay::Autoplay(std::uint64_t seed) : seed_(seed) {}
+
+Autoplay::~Autoplay() = default;
+
+bool Autoplay::onePressPerScreen(int chapterType) {
+    return chapterType >= 0 && chapterType <= 12 && ((0x1B1Bu >> chapterType) & 1u) != 0;
+}
+
+float Autoplay::helperTime(int frames) {
+    return static_cast<float>((frames + 0.5) * kStep);
+}
+
+std::string Autoplay::formatSeconds(double seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", seconds);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::vector<int> Autoplay::holds() const {
+    std::vector<int> frames;
+    for (const Press& p : known_)
+        frames.push_back(p.frames);
+    return frames;
+}
+
+void Autoplay::begin() {
+    startSettings_ = stage::Settings::shared().keys();
+}
+
+void Autoplay::restoreSettings() {
+    stage::Settings& settings = stage::Settings::shared();
+    if (sameSettings(settings.keys(), startSettings_))
+        return;
+    settings.clear();
+    for (const auto& e : startSettings_) {
+        switch (e.type) {
+        case stage::Settings::Type::Bool:
+            settings.setBool(e.key, e.value == "true");
+            break;
+        case stage::Settings::Type::Int:
+            settings.setInt(e.key, std::atoi(e.value.c_str()));
+            break;
+        case stage::Settings::Type::Float:
+            settings.setFloat(e.key, std::strtof(e.value.c_str(), nullptr));
+            break;
+        }
+    }
+}
+
+void Autoplay::startAttempt() {
+    ++attempts_;
+    restoreSettings();
+    stage::Random::seed(seed_);
+    stage::Scene* scene = createGameScene(chapterSceneName);
+    if (!scene) {
+        std::printf("[autoplay] the chapter scene could not be built\n");
+        finish(Outcome::Stuck);
+        return;
+    }
+    scene_ = scene;
+    stage::Director::getInstance()->replaceScene(scene);
+    phase_ = Phase::Starting;
+    frame_ = 0;
+    pressIndex_ = 0;
+    standingSince_ = -1;
+}
+
+MainGame* Autoplay::runningGame() const {
+    if (!scene_ || stage::Director::getInstance()->getRunningScene() != scene_.get())
+        return nullptr;
+    for (const auto& child : scene_->getChildren())
+        if (auto* game = dynamic_cast<MainGame*>(child.get()))
+            return game;
+    return nullptr;
+}
+
+void Autoplay::step() {
+    if (finished())
+        return;
+    if (!scene_) {
+        startAttempt();
+        return;
+    }
+    MainGame* game = runningGame();
+    if (!game) {
+        if (phase_ != Phase::Starting) {
+            // something else replaced the chapter (a menu, a story scene): nothing left to climb
+            std::printf("[autoplay] the chapter scene was left\n");
+            finish(Outcome::Stuck);
+        }
+        return;
+    }
+    if (phase_ == Phase::Starting) {
+        phase_ = Phase::Waiting;
+        waitingSince_ = 0;
+    }
+    ++frame_;
+
+    switch (phase_) {
+    case Phase::Starting:
+    case Phase::Waiting:
+        if (onGoal(*game)) {
+            finish(Outcome::Goal);
+        } else if (canPress(*game)) {
+            press(*game);
+        } else if (frame_ - waitingSince_ > kWaitLimit) {
+            std::printf("[autoplay] the jump control did not come back\n");
+            finish(Outcome::Stuck);
+        }
+        break;
+    case Phase::Holding:
+        if (holdLeft_-- <= 0)
+            release(*game);
+        break;
+    case Phase::Flying:
+        follow(*game);
+        break;
+    }
+}
+
+bool Autoplay::canPress(const MainGame& game) const {
+    return game.energyEnabled && game.energyBtn && game.energyBtn->isVisible() && game.isStand &&
+           !game.isPressing && !game.isPaused && !game.levelEnding && game.player;
+}
+
+void Autoplay::press(MainGame& game) {
+    if (pressIndex_ < known_.size()) {
+        holdFrames_ = known_[pressIndex_].frames;
+    } else {
+        holdFrames_ = candidate_;
+    }
+    holdLeft_ = holdFrames_;
+    screenAtPress_ = game.jumpScreenNum;
+    const stage::Vec2 at =
+        game.energyBtn->getParent()
+            ? game.energyBtn->getParent()->convertToWorldSpace(game.energyBtn->getPosition())
+            : game.energyBtn->getPosition();
+    stage::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(at);
+    phase_ = Phase::Holding;
+    // a hold of no frames lifts the finger before the step that follows the press
+    if (holdLeft_-- <= 0)
+        release(game);
+}
+
+void Autoplay::release(MainGame& game) {
+    const stage::Vec2 at =
+        game.energyBtn->getParent()
+            ? game.energyBtn->getParent()->convertToWorldSpace(game.energyBtn->getPosition())
+            : game.energyBtn->getPosition();
+    stage::Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(at);
+    phase_ = Phase::Flying;
+    releasedAt_ = frame_;
+    standingSince_ = -1;
+    launched_ = false;
+}
+
+bool Autoplay::failed(const MainGame& game) const {
+    if (game.fallStarted || game.stabbed || game.isPaused)
+        return true;
+    // The landing test needs the hero above its take-off height + 50 and falling: once it is below
+    // that while falling, this flight can land nowhere.
+    if (!game.isStand && game.chapterType != 10 && game.jumpSpeed < 0 &&
+        game.player->getPositionY() <= game.jumpStart.y + 50)
+        return true;
+    if (standingSince_ >= 0 && frame_ - standingSince_ > kStandLimit)
+        return true;
+    return frame_ - releasedAt_ > kFlightLimit;
+}
+
+bool Autoplay::progressed(const MainGame& game) const {
+    if (onePressPerScreen(game.chapterType))
+        return game.jumpScreenNum > screenAtPress_;
+    // every landing is followed by the next press: a landing is the press cleared
+    return launched_ && game.isStand && game.currentPlat != nullptr;
+}
+
+void Autoplay::follow(MainGame& game) {
+    if (game.isStand) {
+        if (standingSince_ < 0)
+            standingSince_ = frame_;
+    } else {
+        standingSince_ = -1;
+        launched_ = true;
+    }
+    // the goal counts before any other rule: a goal reached on the third landing still changes the
+    // screen, and the chapter is won all the same
+    if (onGoal(game) && !game.fallStarted) {
+        keepPress();
+        finish(Outcome::Goal);
+        return;
+    }
+    if (progressed(game)) {
+        keepPress();
+        ++pressIndex_;
+        phase_ = Phase::Waiting;
+        waitingSince_ = frame_;
+        return;
+    }
+    if (failed(game))
+        pressFailed();
+}
+
+void Autoplay::keepPress() {
+    if (pressIndex_ < known_.size())
+        return;
+    known_.push_back({holdFrames_, screenAtPress_});
+    std::printf("[autoplay] press %zu on screen %d: hold %d frames (%s s) after %d tries\n", known_.size(),
+                screenAtPress_ + 1, holdFrames_, formatSeconds(holdFrames_ * kStep).c_str(), candidate_ + 1);
+    std::fflush(stdout);
+    candidate_ = 0;
+}
+
+void Autoplay::pressFailed() {
+    if (pressIndex_ < known_.size()) {
+        // a replay must repeat what it replays; a chapter that does not is not deterministic
+        std::printf("[autoplay] press %zu did not repeat its earlier climb\n", pressIndex_ + 1);
+        finish(Outcome::Stuck);
+        return;
+    }
+    if (++candidate_ > kMaxHoldFrames) {
+        finish(Outcome::Stuck);
+        return;
+    }
+    startAttempt();
+}
+
+void Autoplay::finish(Outcome outcome) {
+    outcome_ = outcome;
+    const double t = static_cast<double>(frame_) * kStep;
+    std::printf("[autoplay] %s t=%s\n", outcome == Outcome::Goal ? "goal" : "stuck",
+                formatSeconds(t).c_str());
+    // the helper's hold times for the chapter's entry: the first press of screens 1 and 2
+    float first = 0, second = 0;
+    bool haveFirst = false, haveSecond = false;
+    for (const Press& p : known_) {
+        if (p.screen == 0 && !haveFirst) {
+            first = helperTime(p.frames);
+            haveFirst = true;
+        } else if (p.screen == 1 && !haveSecond) {
+            second = helperTime(p.frames);
+            haveSecond = true;
+        }
+    }
+    std::printf("[autoplay] firsttime=%.3f secondtime=%.3f tries=%d\n", static_cast<double>(first),
+                static_cast<double>(second), attempts_);
+    std::fflush(stdout);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "stage/base/RefPtr.h"
+#include "stage/storage/Settings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MainGame;
+
+namespace stage {
+class Scene;
+} // namespace stage
+
+/// The built-in player of `--autoplay`: climbs the chapter of the stored "CurrentLevels" and
+/// "CurrentChapter" with nothing but the touches a person makes on the energy button.
+///
+/// A player's only skill here is how long the button is held: while it is held the platforms move,
+/// and the release launches the jump. The player learns a chapter as a person does, by retrying:
+/// each attempt rebuilds the chapter scene from the same stored settings and the same random seed,
+/// replays the hold times already found, then tries the next candidate hold (0, 1, 2, ... frames) for
+/// the press it is learning. A candidate that clears its press is kept; one that fails starts the
+/// next attempt. Which presses there are follows from the chapter type: in the types that switch
+/// the jump control off after a launch there is one press per screen (spring platforms carry the
+/// chain, the third landing changes the screen); elsewhere the hero jumps from every landing.
+///
+/// It prints "[autoplay] goal t=SECONDS" when the hero stands on the goal platform, or
+/// "[autoplay] stuck t=SECONDS" when no hold clears a press; then `finished` turns true. Either way it
+/// prints the "firsttime" and "secondtime" values for the chapter's entry in the level description.
+///
+/// It never moves the hero or a platform itself: touches go through the director's event
+/// dispatcher, and it only reads the chapter's public state. It owns nothing of the scene but a
+/// reference to the attempt it is playing. Call `begin` once the stored settings are in place and
+/// before any scene runs, then `step` before every fixed step of the director.
+class Autoplay {
+  public:
+    /// Holds are tried up to this many frames (6 s).
+    static constexpr int kMaxHoldFrames = 360;
+
+    /// `seed` is given to the random numbers at the start of every attempt.
+    explicit Autoplay(std::uint64_t seed);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    /// Remembers the stored settings every attempt starts from.
+    void begin();
+    /// Plays one fixed step's worth of touches; call it before the director's step.
+    void step();
+    /// True once the goal is reached or the player is stuck.
+    bool finished() const { return outcome_ != Outcome::Playing; }
+    /// True when the player gave up on a press.
+    bool stuck() const { return outcome_ == Outcome::Stuck; }
+    /// The hold of every press cleared so far, in frames of 1/60 s.
+    std::vector<int> holds() const;
+    /// Attempts started so far.
+    int attempts() const { return attempts_; }
+
+    /// True in the chapter types whose launch switches the jump control off (0, 1, 3, 4, 8, 9, 11,
+    /// 12): one press per screen.
+    static bool onePressPerScreen(int chapterType);
+    /// The value for "firsttime" / "secondtime" that makes the helper item hold for `frames` frames:
+    /// the helper releases at the first frame its press time reaches the value, so the value sits
+    /// half a frame below the release frame and float sums cannot move it by a frame.
+    static float helperTime(int frames);
+    /// Seconds as the traces print them: at most two decimals, no trailing zeros.
+    static std::string formatSeconds(double seconds);
+
+  private:
+    enum class Outcome { Playing, Goal, Stuck };
+    enum class Phase { Starting, Waiting, Holding, Flying };
+
+    struct Press {
+        int frames = 0;
+        int screen = 0; // screens climbed when the press began
+    };
+
+    void startAttempt();
+    void restoreSettings();
+    MainGame* runningGame() const;
+    bool canPress(const MainGame& game) const;
+    void press(MainGame& game);
+    void release(MainGame& game);
+    void follow(MainGame& game);
+    bool failed(const MainGame& game) const;
+    bool progressed(const MainGame& game) const;
+    /// The press just played cleared its screen or landing: a new one is remembered.
+    void keepPress();
+    void pressFailed();
+    void finish(Outcome outcome);
+
+    std::uint64_t seed_;
+    std::vector<stage::Settings::Entry> startSettings_;
+    std::vector<Press> known_;
+    int candidate_ = 0;
+    int attempts_ = 0;
+    Outcome outcome_ = Outcome::Playing;
+
+    // the attempt being played
+    stage::RefPtr<stage::Scene> scene_;
+    Phase phase_ = Phase::Starting;
+    long long frame_ = 0; // frames the attempt's scene has run
+    std::size_t pressIndex_ = 0;
+    int holdLeft_ = 0;
+    int holdFrames_ = 0;
+    int screenAtPress_ = 0;
+    bool launched_ = false;
+    long long releasedAt_ = 0;
+    long long standingSince_ = -1;
+    long long waitingSince_ = 0;
+};
