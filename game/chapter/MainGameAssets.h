@@ -33,7 +33,7 @@ inline constexpr std::string_view fogBackImage = "mainGame/fogBG.png";
 inline constexpr std::string_view grayVertexShader = "gray.vsh";
 inline constexpr std::string_view grayFragmentShader = "gray.fsh";
 
-inline constexpr std::array<AssetName, 21> names{{
+inline constexpr std::array<AssetName, 23> names{{
     {"image", valleyFar},
     {"image", valleyNear},
     {"frame", energyFrame},
@@ -55,13 +55,13 @@ inline constexpr std::array<AssetName, 21> names{{
     {"image", rightJumpOnImage},
     {"image", helpFlashImage},
     {"image", fogBackImage},
+    {"image", canyonFar},
+    {"image", canyonNear},
 }};
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 2> awaitingContent{{
-    {"image", canyonFar},
-    {"image", canyonNear},
+inline constexpr std::array<AssetName, 0> awaitingContent{{
 }};
 
 } // namespace mainGameAssets
