@@ -10,6 +10,7 @@
 #include "stage/scene/Sprite.h"
 #include "stage/util/Random.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +44,21 @@ bool onGoal(const MainGame& game) {
 Autoplay::Autoplay(std::uint64_t seed) : seed_(seed) {}
 
 Autoplay::~Autoplay() = default;
+
+int Autoplay::maxHold(int chapterType) {
+    return onePressPerScreen(chapterType) ? kMaxHoldFrames : kMaxWaitFrames;
+}
+
+int Autoplay::holdOfTry(int index, int maxHold) {
+    // coarse to fine: every tenth of a second first, then the frames between
+    const int coarse = maxHold / kStride + 1;
+    if (index < coarse)
+        return index * kStride;
+    index -= coarse;
+    const int perOffset = maxHold / kStride;
+    const int offset = 1 + index / perOffset;
+    return std::min(maxHold, offset + (index % perOffset) * kStride);
+}
 
 bool Autoplay::onePressPerScreen(int chapterType) {
     return chapterType >= 0 && chapterType <= 12 && ((0x1B1Bu >> chapterType) & 1u) != 0;
@@ -166,15 +182,22 @@ void Autoplay::step() {
 }
 
 bool Autoplay::canPress(const MainGame& game) const {
-    return game.energyEnabled && game.energyBtn && game.energyBtn->isVisible() && game.isStand &&
-           !game.isPressing && !game.isPaused && !game.levelEnding && game.player;
+    if (!game.energyEnabled || !game.energyBtn || !game.energyBtn->isVisible() || !game.isStand ||
+        game.isPressing || game.isPaused || game.levelEnding || !game.player)
+        return false;
+    // A person waits until the button has faded in and the hero stands or has landed: a press during
+    // the opening pose is undone by the pose's own return to standing, and the jump then takes off
+    // without its animation (no side jumps).
+    const int state = game.player->getheroState();
+    return game.energyBtn->getOpacity() == 255 && (state == 1 || state == 6);
 }
 
 void Autoplay::press(MainGame& game) {
     if (pressIndex_ < known_.size()) {
         holdFrames_ = known_[pressIndex_].frames;
     } else {
-        holdFrames_ = candidate_;
+        holdFrames_ = holdOfTry(candidate_, maxHold(game.chapterType));
+        maxHold_ = maxHold(game.chapterType);
     }
     holdLeft_ = holdFrames_;
     screenAtPress_ = game.jumpScreenNum;
@@ -253,6 +276,7 @@ void Autoplay::keepPress() {
     known_.push_back({holdFrames_, screenAtPress_});
     std::printf("[autoplay] press %zu on screen %d: hold %d frames (%s s) after %d tries\n", known_.size(),
                 screenAtPress_ + 1, holdFrames_, formatSeconds(holdFrames_ * kStep).c_str(), candidate_ + 1);
+    known_.back().tryIndex = candidate_;
     std::fflush(stdout);
     candidate_ = 0;
 }
@@ -264,9 +288,22 @@ void Autoplay::pressFailed() {
         finish(Outcome::Stuck);
         return;
     }
-    if (++candidate_ > kMaxHoldFrames) {
+    if (attempts_ >= kMaxAttempts) {
+        std::printf("[autoplay] gave up after %d tries\n", attempts_);
         finish(Outcome::Stuck);
         return;
+    }
+    // No hold clears this press from where the presses before it left the hero: go back and try the
+    // next hold of the press before, as a person who sees that an earlier jump set up a hopeless
+    // screen.
+    while (++candidate_ > maxHold_) {
+        if (known_.empty()) {
+            finish(Outcome::Stuck);
+            return;
+        }
+        candidate_ = known_.back().tryIndex;
+        known_.pop_back();
+        std::printf("[autoplay] back to press %zu\n", known_.size() + 1);
     }
     startAttempt();
 }

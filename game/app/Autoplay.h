@@ -35,8 +35,17 @@ class Scene;
 /// before any scene runs, then `step` before every fixed step of the director.
 class Autoplay {
   public:
-    /// Holds are tried up to this many frames (6 s).
-    static constexpr int kMaxHoldFrames = 360;
+    /// In the chapters of one press per screen the platforms move only while the button is held:
+    /// holds are tried up to this many frames (15 s).
+    static constexpr int kMaxHoldFrames = 900;
+    /// Elsewhere the platforms never stop, and a looping platform comes round in up to about 20 s:
+    /// holds are tried up to this many frames (40 s).
+    static constexpr int kMaxWaitFrames = 2400;
+    /// Holds are tried every this many frames first, then the frames between.
+    static constexpr int kStride = 6;
+    static_assert(kMaxHoldFrames % kStride == 0 && kMaxWaitFrames % kStride == 0);
+    /// A chapter that takes more attempts than this is given up as stuck.
+    static constexpr int kMaxAttempts = 100000;
 
     /// `seed` is given to the random numbers at the start of every attempt.
     explicit Autoplay(std::uint64_t seed);
@@ -60,6 +69,11 @@ class Autoplay {
     /// True in the chapter types whose launch switches the jump control off (0, 1, 3, 4, 8, 9, 11,
     /// 12): one press per screen.
     static bool onePressPerScreen(int chapterType);
+    /// The longest hold tried in a chapter type, in frames.
+    static int maxHold(int chapterType);
+    /// The hold of the `index`-th try of a press (0, 6, 12, ... then 1, 7, 13, ...), every hold from
+    /// 0 to `maxHold` exactly once.
+    static int holdOfTry(int index, int maxHold);
     /// The value for "firsttime" / "secondtime" that makes the helper item hold for `frames` frames:
     /// the helper releases at the first frame its press time reaches the value, so the value sits
     /// half a frame below the release frame and float sums cannot move it by a frame.
@@ -74,6 +88,7 @@ class Autoplay {
     struct Press {
         int frames = 0;
         int screen = 0; // screens climbed when the press began
+        int tryIndex = 0; // the try that found it
     };
 
     void startAttempt();
@@ -93,7 +108,8 @@ class Autoplay {
     std::uint64_t seed_;
     std::vector<stage::Settings::Entry> startSettings_;
     std::vector<Press> known_;
-    int candidate_ = 0;
+    int candidate_ = 0; // the try of the press being learned
+    int maxHold_ = kMaxHoldFrames;
     int attempts_ = 0;
     Outcome outcome_ = Outcome::Playing;
 

@@ -10,7 +10,7 @@ fixtures="$(cd "$(dirname "$0")/fixtures/autoplay" && pwd)"
 
 play() { # chapter, output file; prints the exit code
     local code=0
-    "$game" --headless --autoplay --scene chapter --seconds 3000 --data-dir "$data/store$1" \
+    "$game" --headless --autoplay --scene chapter --seconds 100000 --data-dir "$data/store$1" \
         --assets "$fixtures" --set CurrentLevels=int:1 --set CurrentChapter=int:"$1" \
         --log "$data/log$1.txt" > "$2" 2>/dev/null || code=$?
     echo "$code"

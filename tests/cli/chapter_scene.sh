@@ -31,6 +31,16 @@ printf 't=1.0 touch-began 732 120\nt=1.3 touch-ended 732 120\n' > "$data/jump.tx
     --log "$data/jump.log" > /dev/null 2>&1
 grep -qx 'player is jump normal' "$data/jump.log"
 
+# the real first chapter: a half-second press and release on the energy button lands the hero
+# well inside the next platform
+assets=$2
+printf 't=1.0 touch-began 732 120\nt=1.5 touch-ended 732 120\n' > "$data/first.txt"
+"$game" --headless --scene chapter --seconds 4 --data-dir "$data/first" --assets "$assets" \
+    --set CurrentLevels=int:1 --set CurrentChapter=int:1 --set heroTalk=int:200 --input "$data/first.txt" \
+    --log "$data/first.log" > /dev/null 2>&1
+grep -qx 'loading:levelsGame/levels/Chapter11.xml' "$data/first.log"
+[ "$(grep -m1 '^player is jump' "$data/first.log")" = 'player is jump normal' ]
+
 # a level without a description file: logged, and the scene goes on
 "$game" --headless --scene chapter --frames 60 --data-dir "$data" \
     --set CurrentLevels=int:9 --set CurrentChapter=int:3 --log "$data/log2.txt" > /dev/null 2>&1
