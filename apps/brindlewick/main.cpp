@@ -11,11 +11,74 @@
 #include "stage/samples/Gallery.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+
+namespace {
+
+// The built-in player's own options, taken off the command line before the runner reads it:
+// "--autoplay-holds 192,546" (the first presses' holds in frames, played as given) and
+// "--autoplay-max-hold SECONDS" (the longest hold tried), "--autoplay-coarse" (holds in tenths of
+// a second only).
+struct AutoplayOptions {
+    std::vector<int> holds;
+    int maxHoldFrames = 0;
+    bool coarse = false;
+};
+
+bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, std::string& error) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--autoplay-coarse") {
+            out.coarse = true;
+            continue;
+        }
+        if (a != "--autoplay-holds" && a != "--autoplay-max-hold") {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + ": missing value";
+            return false;
+        }
+        const std::string v = args[++i];
+        char* end = nullptr;
+        if (a == "--autoplay-max-hold") {
+            const double seconds = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !(seconds > 0) || seconds > 600) {
+                error = a + " " + v + ": not a number of seconds up to 600";
+                return false;
+            }
+            out.maxHoldFrames = static_cast<int>(seconds * 60.0 + 0.5);
+            continue;
+        }
+        std::stringstream list(v);
+        std::string item;
+        while (std::getline(list, item, ',')) {
+            const long frames = std::strtol(item.c_str(), &end, 10);
+            if (item.empty() || *end != '\0' || frames < 0 || frames > 36000) {
+                error = a + " " + v + ": not a list of frame counts";
+                return false;
+            }
+            out.holds.push_back(static_cast<int>(frames));
+        }
+    }
+    args = rest;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
+    AutoplayOptions autoplayOptions;
+    if (!takeAutoplayOptions(args, autoplayOptions, error)) {
+        std::fprintf(stderr, "brindlewick: %s\n", error.c_str());
+        return 2;
+    }
     auto options = stage::parseRunOptions(args, error);
     if (!options) {
         std::fprintf(stderr, "brindlewick: %s\n", error.c_str());
@@ -23,6 +86,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(stage::runOptionsHelp(), stdout);
+        std::fputs("  --autoplay-holds LIST the first presses' holds in frames (192,546), played as given\n"
+                   "  --autoplay-max-hold S the longest hold the built-in player tries, in seconds\n"
+                   "  --autoplay-coarse     the built-in player tries holds in tenths of a second only\n",
+                   stdout);
         return 0;
     }
 
@@ -39,7 +106,8 @@ int main(int argc, char** argv) {
     // the built-in player starts from the settings as the command line left them, before any scene
     std::unique_ptr<Autoplay> autoplay;
     if (options->autoplay) {
-        autoplay = std::make_unique<Autoplay>(options->seed.value_or(1u));
+        autoplay = std::make_unique<Autoplay>(options->seed.value_or(1u), autoplayOptions.holds,
+                                              autoplayOptions.maxHoldFrames, autoplayOptions.coarse);
         hooks.beforeLaunch = [&autoplay](const stage::RunOptions&) { autoplay->begin(); };
         hooks.beforeStep = [&autoplay](double) { autoplay->step(); };
         hooks.finished = [&autoplay] { return autoplay->finished(); };

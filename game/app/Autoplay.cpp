@@ -41,7 +41,12 @@ bool onGoal(const MainGame& game) {
 
 } // namespace
 
-Autoplay::Autoplay(std::uint64_t seed) : seed_(seed) {}
+Autoplay::Autoplay(std::uint64_t seed, std::vector<int> givenHolds, int maxHoldFrames, bool coarseOnly)
+    : seed_(seed), maxHoldOverride_(maxHoldFrames / kStride * kStride), coarseOnly_(coarseOnly),
+      given_(givenHolds.size()) {
+    for (int frames : givenHolds)
+        known_.push_back({frames, 0, 0});
+}
 
 Autoplay::~Autoplay() = default;
 
@@ -187,17 +192,22 @@ bool Autoplay::canPress(const MainGame& game) const {
         return false;
     // A person waits until the button has faded in and the hero stands or has landed: a press during
     // the opening pose is undone by the pose's own return to standing, and the jump then takes off
-    // without its animation (no side jumps).
+    // without its animation (no side jumps). Where the platforms wait for the press, the player also
+    // lets a landing play out, since a press during a landing at a platform's edge jumps off
+    // sideways; elsewhere the platforms never stop, and a press during the landing makes a combo.
     const int state = game.player->getheroState();
+    if (onePressPerScreen(game.chapterType))
+        return game.energyBtn->getOpacity() == 255 && state == 1;
     return game.energyBtn->getOpacity() == 255 && (state == 1 || state == 6);
 }
 
 void Autoplay::press(MainGame& game) {
     if (pressIndex_ < known_.size()) {
         holdFrames_ = known_[pressIndex_].frames;
+        known_[pressIndex_].screen = game.jumpScreenNum;
     } else {
-        holdFrames_ = holdOfTry(candidate_, maxHold(game.chapterType));
-        maxHold_ = maxHold(game.chapterType);
+        maxHold_ = maxHoldOverride_ > 0 ? maxHoldOverride_ : maxHold(game.chapterType);
+        holdFrames_ = holdOfTry(candidate_, maxHold_);
     }
     holdLeft_ = holdFrames_;
     screenAtPress_ = game.jumpScreenNum;
@@ -221,6 +231,7 @@ void Autoplay::release(MainGame& game) {
     phase_ = Phase::Flying;
     releasedAt_ = frame_;
     standingSince_ = -1;
+    landedAt_ = 1;
     launched_ = false;
 }
 
@@ -246,8 +257,10 @@ bool Autoplay::progressed(const MainGame& game) const {
 
 void Autoplay::follow(MainGame& game) {
     if (game.isStand) {
-        if (standingSince_ < 0)
+        if (standingSince_ < 0) {
             standingSince_ = frame_;
+            landedAt_ = game.player->getheroLocation();
+        }
     } else {
         standingSince_ = -1;
         launched_ = true;
@@ -274,8 +287,11 @@ void Autoplay::keepPress() {
     if (pressIndex_ < known_.size())
         return;
     known_.push_back({holdFrames_, screenAtPress_});
-    std::printf("[autoplay] press %zu on screen %d: hold %d frames (%s s) after %d tries\n", known_.size(),
-                screenAtPress_ + 1, holdFrames_, formatSeconds(holdFrames_ * kStep).c_str(), candidate_ + 1);
+    // where on the platform the hero came down last: off the middle, the next jump goes sideways
+    const char* landing = landedAt_ == 2 ? "left edge" : landedAt_ == 3 ? "right edge" : "middle";
+    std::printf("[autoplay] press %zu on screen %d: hold %d frames (%s s) after %d tries, landed %s\n",
+                known_.size(), screenAtPress_ + 1, holdFrames_, formatSeconds(holdFrames_ * kStep).c_str(),
+                candidate_ + 1, landing);
     known_.back().tryIndex = candidate_;
     std::fflush(stdout);
     candidate_ = 0;
@@ -296,8 +312,8 @@ void Autoplay::pressFailed() {
     // No hold clears this press from where the presses before it left the hero: go back and try the
     // next hold of the press before, as a person who sees that an earlier jump set up a hopeless
     // screen.
-    while (++candidate_ > maxHold_) {
-        if (known_.empty()) {
+    while (++candidate_ > (coarseOnly_ ? maxHold_ / kStride : maxHold_)) {
+        if (known_.size() <= given_) {
             finish(Outcome::Stuck);
             return;
         }
@@ -325,6 +341,10 @@ void Autoplay::finish(Outcome outcome) {
             haveSecond = true;
         }
     }
+    std::string list;
+    for (const Press& p : known_)
+        list += (list.empty() ? "" : ",") + std::to_string(p.frames);
+    std::printf("[autoplay] holds=%s\n", list.c_str());
     std::printf("[autoplay] firsttime=%.3f secondtime=%.3f tries=%d\n", static_cast<double>(first),
                 static_cast<double>(second), attempts_);
     std::fflush(stdout);

@@ -47,8 +47,12 @@ class Autoplay {
     /// A chapter that takes more attempts than this is given up as stuck.
     static constexpr int kMaxAttempts = 100000;
 
-    /// `seed` is given to the random numbers at the start of every attempt.
-    explicit Autoplay(std::uint64_t seed);
+    /// `seed` is given to the random numbers at the start of every attempt. `givenHolds` are the
+    /// first presses' holds in frames, played as they are and never tried again (a chapter's author
+    /// tuning one screen at a time); `maxHoldFrames` above 0 caps every hold tried (rounded down to
+    /// a tenth of a second); `coarseOnly` tries the tenths of a second alone.
+    explicit Autoplay(std::uint64_t seed, std::vector<int> givenHolds = {}, int maxHoldFrames = 0,
+                      bool coarseOnly = false);
     ~Autoplay();
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
@@ -87,7 +91,7 @@ class Autoplay {
 
     struct Press {
         int frames = 0;
-        int screen = 0; // screens climbed when the press began
+        int screen = 0;   // screens climbed when the press began
         int tryIndex = 0; // the try that found it
     };
 
@@ -110,6 +114,9 @@ class Autoplay {
     std::vector<Press> known_;
     int candidate_ = 0; // the try of the press being learned
     int maxHold_ = kMaxHoldFrames;
+    int maxHoldOverride_ = 0;
+    bool coarseOnly_ = false;
+    std::size_t given_ = 0; // presses at the front of known_ that are never tried again
     int attempts_ = 0;
     Outcome outcome_ = Outcome::Playing;
 
@@ -124,5 +131,6 @@ class Autoplay {
     bool launched_ = false;
     long long releasedAt_ = 0;
     long long standingSince_ = -1;
+    int landedAt_ = 1; // the hero's location on its platform at the last landing
     long long waitingSince_ = 0;
 };

@@ -30,6 +30,20 @@ code=$(play 1 "$data/again.txt")
 [ "$code" = 0 ]
 cmp -s <(grep '^\[autoplay\]' "$data/win.txt") <(grep '^\[autoplay\]' "$data/again.txt")
 
+# holds given on the command line are played as they are and never tried again: only the second
+# press is learned, and it is the same as in the free climb
+first=$(sed -n 's/^\[autoplay\] holds=\([0-9]*\),.*/\1/p' "$data/win.txt")
+"$game" --headless --autoplay --autoplay-holds "$first" --scene chapter --seconds 100000 \
+    --data-dir "$data/given" --assets "$fixtures" --set CurrentLevels=int:1 --set CurrentChapter=int:1 \
+    > "$data/given.txt" 2>/dev/null
+! grep -q '^\[autoplay\] press 1 ' "$data/given.txt"
+cmp -s <(grep '^\[autoplay\] press 2 ' "$data/win.txt" | sed 's/ after .*//') \
+    <(grep '^\[autoplay\] press 2 ' "$data/given.txt" | sed 's/ after .*//')
+grep -q '^\[autoplay\] goal' "$data/given.txt"
+code=0
+"$game" --headless --autoplay --autoplay-holds 3,x --scene chapter > /dev/null 2>&1 || code=$?
+[ "$code" = 2 ]
+
 code=$(play 2 "$data/lose.txt")
 [ "$code" = 3 ] || { echo "autoplay: chapter 2 exited with $code"; cat "$data/lose.txt"; exit 1; }
 grep -Eq '^\[autoplay\] stuck t=[0-9.]+$' "$data/lose.txt"
