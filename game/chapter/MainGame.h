@@ -97,6 +97,8 @@ class MainGame : public stage::Layer {
     /// Level 4: the left/right toggle pair for platform row `number` (rows 0 to 19).
     void createPlatBtn(int number);
     void menuPlatBtnCallback(stage::Ref* sender, int index);
+    /// Level 4: shows or hides every existing left and right platform button, with their log lines.
+    void showPlatButtons(bool visible);
     /// Shows the item buttons and the gold counter as the stored item state says.
     void btnDisplay();
     /// Clears the landing-margin guides of every platform.

@@ -80,19 +80,8 @@ bool MainGame::onTouchBegan(stage::Touch* touch, stage::Event*) {
         helpPicture->removeFromParent();
         helpPicture = nullptr;
     }
-    if (level == 4) {
-        stage::log("plat btn is ready to fade out.");
-        for (int row = 0; row < kPlatBtnRows; ++row) {
-            if (leftPlatBtn[row]) {
-                leftPlatBtn[row]->setVisible(false);
-                stage::log("left plat btn number %d fade out.", row);
-            }
-            if (rightPlatBtn[row]) {
-                rightPlatBtn[row]->setVisible(false);
-                stage::log("right plat btn number %d fade out.", row);
-            }
-        }
-    }
+    if (level == 4)
+        showPlatButtons(false);
 
     Vec2 point = touch->getLocation();
     if (jumpScreenNum > 0)
@@ -170,20 +159,24 @@ void MainGame::onTouchMoved(stage::Touch* touch, stage::Event*) {
         shrinkHeroLight("moved fire scale", "moved non-fire scale");
 }
 
-void MainGame::onTouchEnded(stage::Touch* touch, stage::Event*) {
-    if (level == 4) {
-        stage::log("plat btn is ready to fade in.");
-        for (int row = 0; row < kPlatBtnRows; ++row) {
-            if (leftPlatBtn[row]) {
-                leftPlatBtn[row]->setVisible(true);
-                stage::log("left plat btn number %d fade in.", row);
-            }
-            if (rightPlatBtn[row]) {
-                rightPlatBtn[row]->setVisible(true);
-                stage::log("right plat btn number %d fade in.", row);
-            }
+void MainGame::showPlatButtons(bool visible) {
+    const char* how = visible ? "in" : "out";
+    stage::log("plat btn is ready to fade %s.", how);
+    for (int row = 0; row < kPlatBtnRows; ++row) {
+        if (leftPlatBtn[row]) {
+            leftPlatBtn[row]->setVisible(visible);
+            stage::log("left plat btn number %d fade %s.", row, how);
+        }
+        if (rightPlatBtn[row]) {
+            rightPlatBtn[row]->setVisible(visible);
+            stage::log("right plat btn number %d fade %s.", row, how);
         }
     }
+}
+
+void MainGame::onTouchEnded(stage::Touch* touch, stage::Event*) {
+    if (level == 4)
+        showPlatButtons(true);
     isPressing = false;
 
     energyBtn->setSpriteFrame(std::string(mainGameAssets::energyFrame));
