@@ -179,6 +179,12 @@ void Director::replaceScene(Scene* scene) {
         runWithScene(scene);
         return;
     }
+    if (nextScene_ && nextScene_.get() != scene) {
+        // A scene replaced before it ever ran never enters or exits: what it scheduled or set
+        // running while it was built would keep it (and its children) alive for good.
+        RefPtr<Scene> dropped = std::move(nextScene_);
+        dropped->cleanup();
+    }
     nextScene_ = scene;
 }
 

@@ -1,3 +1,4 @@
+#include "stage/actions/DelayTime.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/platform/View.h"
@@ -136,6 +137,21 @@ TEST_F(DirectorTest, ReplaceSceneSwapsAtTheSafePointAndReleasesTheOldScene) {
     steps(1);
     EXPECT_EQ(d->getRunningScene(), third);
     EXPECT_EQ(observed, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(DirectorTest, SceneReplacedBeforeItRanIsCleanedUpAndReleased) {
+    d->runWithScene(Watched::make(&journal, "first"));
+    // a scene that sets an action running on itself while it is built, as chapter scenes do
+    bool pendingGone = false;
+    Watched* pending = Watched::make(&journal, "pending", &pendingGone);
+    pending->runAction(DelayTime::create(5));
+    d->replaceScene(pending);
+    d->replaceScene(Watched::make(&journal, "last"));
+    steps(1);
+    EXPECT_TRUE(pendingGone);
+    EXPECT_EQ(d->getRunningScene()->getName(), "last");
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter first", "ready first", "exit first", "enter last",
+                                                 "ready last"}));
 }
 
 TEST_F(DirectorTest, StoppedAnimationRunsNothingAndCountsNoTime) {
