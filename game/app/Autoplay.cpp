@@ -312,10 +312,19 @@ void Autoplay::pressFailed() {
     // No hold clears this press from where the presses before it left the hero: go back and try the
     // next hold of the press before, as a person who sees that an earlier jump set up a hopeless
     // screen.
-    while (++candidate_ > (coarseOnly_ ? maxHold_ / kStride : maxHold_)) {
+    // The first pass tries the tenths of a second alone, which is where nearly every climb is found;
+    // only when it finds none does a second pass try every frame.
+    const bool tenths = coarseOnly_ || !everyFrame_;
+    while (++candidate_ > (tenths ? maxHold_ / kStride : maxHold_)) {
         if (known_.size() <= given_) {
-            finish(Outcome::Stuck);
-            return;
+            if (!tenths || coarseOnly_) {
+                finish(Outcome::Stuck);
+                return;
+            }
+            std::printf("[autoplay] no climb in tenths of a second: trying every frame\n");
+            everyFrame_ = true;
+            candidate_ = 0;
+            break;
         }
         candidate_ = known_.back().tryIndex;
         known_.pop_back();

@@ -41,7 +41,8 @@ class Autoplay {
     /// Elsewhere the platforms never stop, and a looping platform comes round in up to about 20 s:
     /// holds are tried up to this many frames (40 s).
     static constexpr int kMaxWaitFrames = 2400;
-    /// Holds are tried every this many frames first, then the frames between.
+    /// Holds are tried every this many frames first (a whole pass, going back where needed), then, if
+    /// that finds no climb, every frame.
     static constexpr int kStride = 6;
     static_assert(kMaxHoldFrames % kStride == 0 && kMaxWaitFrames % kStride == 0);
     /// A chapter that takes more attempts than this is given up as stuck.
@@ -116,7 +117,8 @@ class Autoplay {
     int maxHold_ = kMaxHoldFrames;
     int maxHoldOverride_ = 0;
     bool coarseOnly_ = false;
-    std::size_t given_ = 0; // presses at the front of known_ that are never tried again
+    bool everyFrame_ = false; // the second pass, after the tenths of a second found no climb
+    std::size_t given_ = 0;   // presses at the front of known_ that are never tried again
     int attempts_ = 0;
     Outcome outcome_ = Outcome::Playing;
 
