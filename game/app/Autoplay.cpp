@@ -351,8 +351,11 @@ void Autoplay::finish(Outcome outcome) {
         }
     }
     std::string list;
-    for (const Press& p : known_)
-        list += (list.empty() ? "" : ",") + std::to_string(p.frames);
+    for (const Press& p : known_) {
+        if (!list.empty())
+            list += ',';
+        list += std::to_string(p.frames);
+    }
     std::printf("[autoplay] holds=%s\n", list.c_str());
     std::printf("[autoplay] firsttime=%.3f secondtime=%.3f tries=%d\n", static_cast<double>(first),
                 static_cast<double>(second), attempts_);

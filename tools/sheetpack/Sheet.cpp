@@ -33,18 +33,40 @@ std::string number(double v) {
     return buf;
 }
 
-std::string point(double x, double y) { return "{" + number(x) + "," + number(y) + "}"; }
+// Built by appending: GCC 12 at -O3 warns (wrongly) about overlapping copies in "{" + std::string.
+std::string point(double x, double y) {
+    std::string s = "{";
+    s += number(x);
+    s += ',';
+    s += number(y);
+    s += '}';
+    return s;
+}
 
-std::string rect(const Rect& r) { return "{" + point(r.x, r.y) + "," + point(r.w, r.h) + "}"; }
+std::string rect(const Rect& r) {
+    std::string s = "{";
+    s += point(r.x, r.y);
+    s += ',';
+    s += point(r.w, r.h);
+    s += '}';
+    return s;
+}
 
 std::string escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -89,7 +111,8 @@ std::vector<SourceFrame> collectSources(const std::vector<std::string>& paths) {
     return out;
 }
 
-Sheet buildSheet(const std::string& name, const std::vector<SourceFrame>& sources, const PackOptions& options) {
+Sheet buildSheet(const std::string& name, const std::vector<SourceFrame>& sources,
+                 const PackOptions& options) {
     std::vector<Pixels> pictures;
     std::vector<Rect> trims;
     for (const SourceFrame& s : sources) {
@@ -134,14 +157,15 @@ std::string sheetPlist(const Sheet& sheet) {
         out << "            <key>rotated</key>\n            <false/>\n";
         out << "            <key>sourceColorRect</key>\n            <string>" << rect(f.sourceColor)
             << "</string>\n";
-        out << "            <key>sourceSize</key>\n            <string>" << point(f.sourceWidth, f.sourceHeight)
-            << "</string>\n";
+        out << "            <key>sourceSize</key>\n            <string>"
+            << point(f.sourceWidth, f.sourceHeight) << "</string>\n";
         out << "        </dict>\n";
     }
     out << "    </dict>\n";
     out << "    <key>metadata</key>\n    <dict>\n";
     out << "        <key>format</key>\n        <integer>2</integer>\n";
-    out << "        <key>realTextureFileName</key>\n        <string>" << escaped(sheet.name) << ".png</string>\n";
+    out << "        <key>realTextureFileName</key>\n        <string>" << escaped(sheet.name)
+        << ".png</string>\n";
     out << "        <key>size</key>\n        <string>" << point(sheet.texture.width, sheet.texture.height)
         << "</string>\n";
     out << "        <key>textureFileName</key>\n        <string>" << escaped(sheet.name) << ".png</string>\n";

@@ -65,8 +65,11 @@ TEST_F(SettingsTest, RoundTripsAllThreeTypesBitExact) {
         s.setBool("tooEarly", false);
         s.setInt("CurrentChapter", -15);
         s.setInt("Level01MP", 2147483647);
-        for (size_t i = 0; i < std::size(floats); ++i)
-            s.setFloat("f" + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < std::size(floats); ++i) {
+            std::string key = "f"; // appended: GCC 12 at -O3 wrongly warns about "f" + std::string
+            key += std::to_string(i);
+            s.setFloat(key, floats[i]);
+        }
         EXPECT_TRUE(s.isDirty());
         // No flush: closing the store saves what is pending.
     }
@@ -77,8 +80,11 @@ TEST_F(SettingsTest, RoundTripsAllThreeTypesBitExact) {
     EXPECT_FALSE(s.getBool("tooEarly"));
     EXPECT_EQ(s.getInt("CurrentChapter"), -15);
     EXPECT_EQ(s.getInt("Level01MP"), 2147483647);
-    for (size_t i = 0; i < std::size(floats); ++i)
-        EXPECT_TRUE(sameBits(s.getFloat("f" + std::to_string(i)), floats[i])) << floats[i];
+    for (size_t i = 0; i < std::size(floats); ++i) {
+        std::string key = "f";
+        key += std::to_string(i);
+        EXPECT_TRUE(sameBits(s.getFloat(key), floats[i])) << floats[i];
+    }
     EXPECT_FALSE(s.isDirty());
 
     auto keys = s.keys();
