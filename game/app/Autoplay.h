@@ -19,9 +19,11 @@ class Scene;
 /// A player's only skill here is how long the button is held: while it is held the platforms move,
 /// and the release launches the jump. The player learns a chapter as a person does, by retrying:
 /// each attempt rebuilds the chapter scene from the same stored settings and the same random seed,
-/// replays the hold times already found, then tries the next candidate hold (0, 1, 2, ... frames) for
-/// the press it is learning. A candidate that clears its press is kept; one that fails starts the
-/// next attempt. Which presses there are follows from the chapter type: in the types that switch
+/// replays the hold times already found, then tries the next candidate hold for the press it is
+/// learning (first every tenth of a second, 0, 6, 12, ... frames; only if that whole pass finds no
+/// climb, every frame). A candidate that clears its press is kept; one that fails starts the next
+/// attempt; when no candidate clears a press, the player goes back to the press before and tries
+/// its next hold. Which presses there are follows from the chapter type: in the types that switch
 /// the jump control off after a launch there is one press per screen (spring platforms carry the
 /// chain, the third landing changes the screen); elsewhere the hero jumps from every landing.
 ///
