@@ -14,20 +14,6 @@ namespace stage {
 
 namespace {
 
-const char* kVertexSource = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
 const char* kFragmentSource = R"(
 precision mediump float;
 varying lowp vec4 v_fragmentColor;
@@ -143,7 +129,8 @@ struct GLRenderer::Impl {
 
     bool build(BuiltProgram& out, const char* fragment, const char* name) {
         std::string error;
-        out.name = buildProgram(kVertexSource, fragment, standardAttribs(), name, error);
+        out.name =
+            buildProgram(ShaderProgram::standardVertexSource(), fragment, standardAttribs(), name, error);
         if (!out.name) {
             log("renderer: %s", error.c_str());
             return false;

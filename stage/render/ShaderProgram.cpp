@@ -50,6 +50,22 @@ std::shared_ptr<ShaderProgram> ShaderProgram::createWithFilenames(const std::str
     return createWithSources(*vertex, *fragment, vertexPath + " + " + fragmentPath);
 }
 
+const char* ShaderProgram::standardVertexSource() {
+    return R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+}
+
 std::shared_ptr<ShaderProgram> ShaderProgram::createWithSources(const std::string& vertexSource,
                                                                 const std::string& fragmentSource,
                                                                 const std::string& name) {

@@ -33,6 +33,11 @@ class ShaderProgram {
     static constexpr const char* UNIFORM_NAME_MVP_MATRIX = "u_MVPMatrix";
     static constexpr const char* UNIFORM_NAME_SAMPLER = "u_texture";
 
+    /// The vertex shader every sprite is drawn with: it passes "a_color" on as `v_fragmentColor` and
+    /// "a_texCoord" as `v_texCoord`. A program that only changes colours pairs it with its own
+    /// fragment shader.
+    static const char* standardVertexSource();
+
     /// A program from vertex and fragment shader files (asset paths). Null (and one log line naming
     /// the file) when one cannot be read.
     static std::shared_ptr<ShaderProgram> createWithFilenames(const std::string& vertexPath,

@@ -170,26 +170,12 @@ std::shared_ptr<Texture> sheetTexture() {
     });
 }
 
-const char* kGreyVertexSource = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
 const char* kGreyFragmentSource = R"(
-varying vec4 v_color;
-varying vec2 v_texCoord;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
-    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    vec4 c = texture2D(u_texture, v_texCoord) * v_fragmentColor;
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     gl_FragColor = vec4(grey, grey, grey, c.a);
 }
@@ -341,7 +327,8 @@ void Gallery::addNinePatch(Node* layer, float x, float y) {
 }
 
 void Gallery::addGreyShader(Node* layer, float x, float y) {
-    auto grey = ShaderProgram::createWithSources(kGreyVertexSource, kGreyFragmentSource, "gallery grey");
+    auto grey = ShaderProgram::createWithSources(ShaderProgram::standardVertexSource(), kGreyFragmentSource,
+                                                 "gallery grey");
     grey->bindAttribLocation(ShaderProgram::ATTRIBUTE_NAME_POSITION, ShaderProgram::VERTEX_ATTRIB_POSITION);
     grey->bindAttribLocation(ShaderProgram::ATTRIBUTE_NAME_COLOR, ShaderProgram::VERTEX_ATTRIB_COLOR);
     grey->bindAttribLocation(ShaderProgram::ATTRIBUTE_NAME_TEX_COORD, ShaderProgram::VERTEX_ATTRIB_TEX_COORD);

@@ -16,26 +16,12 @@ namespace {
 
 using test::Pixel;
 
-const char* kGreyVertex = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
 const char* kGreyFragment = R"(
-varying vec4 v_color;
-varying vec2 v_texCoord;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
-    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    vec4 c = texture2D(u_texture, v_texCoord) * v_fragmentColor;
     float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     gl_FragColor = vec4(g, g, g, c.a);
 }
@@ -276,7 +262,8 @@ TEST_F(SpriteTest, RotationAboutTheVerticalAxisSquashes) {
 }
 
 TEST_F(SpriteTest, GreyShaderDrawsShadesOfGrey) {
-    auto grey = ShaderProgram::createWithSources(kGreyVertex, kGreyFragment, "grey");
+    auto grey =
+        ShaderProgram::createWithSources(ShaderProgram::standardVertexSource(), kGreyFragment, "grey");
     grey->bindAttribLocation(ShaderProgram::ATTRIBUTE_NAME_POSITION, ShaderProgram::VERTEX_ATTRIB_POSITION);
     ASSERT_TRUE(grey->link());
     RefPtr<Node> root = Node::create();
