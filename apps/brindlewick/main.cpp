@@ -9,9 +9,10 @@
 #include "stage/data/Assets.h"
 #include "stage/samples/DemoScene.h"
 #include "stage/samples/Gallery.h"
+#include "stage/util/NumberText.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -44,10 +45,9 @@ bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, s
             return false;
         }
         const std::string v = args[++i];
-        char* end = nullptr;
         if (a == "--autoplay-max-hold") {
-            const double seconds = std::strtod(v.c_str(), &end);
-            if (end == v.c_str() || *end != '\0' || !(seconds > 0) || seconds > 600) {
+            double seconds = 0;
+            if (!stage::parseWholeNumber(v, seconds) || !(seconds > 0) || seconds > 600) {
                 error = a + " " + v + ": not a number of seconds up to 600";
                 return false;
             }
@@ -57,12 +57,12 @@ bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, s
         std::stringstream list(v);
         std::string item;
         while (std::getline(list, item, ',')) {
-            const long frames = std::strtol(item.c_str(), &end, 10);
-            if (item.empty() || *end != '\0' || frames < 0 || frames > 36000) {
+            std::int32_t frames = 0;
+            if (!stage::parseWholeNumber(item, frames) || frames < 0 || frames > 36000) {
                 error = a + " " + v + ": not a list of frame counts";
                 return false;
             }
-            out.holds.push_back(static_cast<int>(frames));
+            out.holds.push_back(frames);
         }
     }
     args = rest;

@@ -1,26 +1,25 @@
 #include "stage/app/RunOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "stage/util/NumberText.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace stage {
 
 namespace {
 
 bool parseInt(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+    std::int64_t v = 0;
+    if (!parseWholeNumber(s, v))
+        return false;
+    out = v;
+    return true;
 }
 
+// Finite numbers only: "nan" or "inf" seconds would never end a run.
 bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s.c_str(), &end);
-    return errno == 0 && end && *end == '\0';
+    return parseWholeNumber(s, out) && std::isfinite(out);
 }
 
 } // namespace
@@ -38,8 +37,10 @@ std::optional<SettingOverride> parseSettingOverride(const std::string& text, std
     std::string value = text.substr(colon + 1);
     if (type == "bool") {
         o.type = SettingOverride::Type::Bool;
-        if (value == "true" || value == "1") o.boolValue = true;
-        else if (value == "false" || value == "0") o.boolValue = false;
+        if (value == "true" || value == "1")
+            o.boolValue = true;
+        else if (value == "false" || value == "0")
+            o.boolValue = false;
         else {
             error = "--set " + text + ": a bool is true or false";
             return std::nullopt;
@@ -80,15 +81,22 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--trace-scenes") o.traceScenes = true;
-        else if (a == "--dump-settings") o.dumpSettings = true;
-        else if (a == "--list-assets") o.listAssets = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--trace-scenes")
+            o.traceScenes = true;
+        else if (a == "--dump-settings")
+            o.dumpSettings = true;
+        else if (a == "--list-assets")
+            o.listAssets = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--frames") {
             long long n = 0;
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             if (!parseInt(v, n) || n < 0 || n > INT32_MAX) {
                 error = "--frames " + v + ": not a frame count";
                 return std::nullopt;
@@ -96,24 +104,30 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             o.frames = static_cast<int>(n);
         } else if (a == "--seconds" || a == "--at" || a == "--screenshot-every") {
             double d = 0;
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             if (!parseDouble(v, d) || d < 0) {
                 error = a + " " + v + ": not a number of seconds";
                 return std::nullopt;
             }
-            if (a == "--seconds") o.seconds = d;
-            else if (a == "--at") o.screenshotAt = d;
-            else o.screenshotEvery = d;
+            if (a == "--seconds")
+                o.seconds = d;
+            else if (a == "--at")
+                o.screenshotAt = d;
+            else
+                o.screenshotEvery = d;
         } else if (a == "--seed") {
             long long n = 0;
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             if (!parseInt(v, n) || n < 0 || n > UINT32_MAX) {
                 error = "--seed " + v + ": not a seed";
                 return std::nullopt;
             }
             o.seed = static_cast<unsigned>(n);
         } else if (a == "--size") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             auto x = v.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
@@ -124,27 +138,37 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else if (a == "--set") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             auto s = parseSettingOverride(v, error);
-            if (!s) return std::nullopt;
+            if (!s)
+                return std::nullopt;
             o.settings.push_back(*s);
         } else if (a == "--assets") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             o.assetDirs.push_back(v);
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return std::nullopt;
+            if (!value(o.dataDir))
+                return std::nullopt;
         } else if (a == "--lang") {
-            if (!value(o.lang)) return std::nullopt;
+            if (!value(o.lang))
+                return std::nullopt;
         } else if (a == "--log") {
-            if (!value(o.logFile)) return std::nullopt;
+            if (!value(o.logFile))
+                return std::nullopt;
         } else if (a == "--scene") {
-            if (!value(o.scene)) return std::nullopt;
+            if (!value(o.scene))
+                return std::nullopt;
         } else if (a == "--input") {
-            if (!value(o.inputFile)) return std::nullopt;
+            if (!value(o.inputFile))
+                return std::nullopt;
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
+            if (!value(o.screenshot))
+                return std::nullopt;
         } else if (a == "--screenshot-dir") {
-            if (!value(o.screenshotDir)) return std::nullopt;
+            if (!value(o.screenshotDir))
+                return std::nullopt;
         } else {
             error = a + ": unknown option (see --help)";
             return std::nullopt;
@@ -155,12 +179,14 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
 
 const char* runOptionsHelp() {
     return "usage: brindlewick [options]\n"
-           "  --headless            no window, no drawing, no audio device; fixed 1/60 s steps as fast as possible\n"
+           "  --headless            no window, no drawing, no audio device; fixed 1/60 s steps as fast as "
+           "possible\n"
            "  --frames N            run N frames, then exit\n"
            "  --seconds S           run S seconds of game time, then exit\n"
            "  --data-dir DIR        keep the stored settings in DIR\n"
            "  --assets DIR          look for assets in DIR first (repeatable)\n"
-           "  --set KEY=TYPE:VALUE  store a value before the first scene (bool:true, int:5, float:0.5; repeatable)\n"
+           "  --set KEY=TYPE:VALUE  store a value before the first scene (bool:true, int:5, float:0.5; "
+           "repeatable)\n"
            "  --seed N              seed the random numbers\n"
            "  --lang CODE           use this device language (en, fr, zh, ...)\n"
            "  --log FILE            also write the log to FILE\n"

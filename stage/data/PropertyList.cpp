@@ -1,7 +1,8 @@
 #include "stage/data/PropertyList.h"
 
+#include "stage/util/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -39,29 +40,11 @@ struct Parser {
         return v.substr(b, e - b + 1);
     }
 
-    static bool parseInteger(std::string_view s, std::int64_t& out) {
+    // "+5" is written by some plist tools; the rest of the rule is the shared one
+    template <class T> static bool parseNumber(std::string_view s, T& out) {
         if (!s.empty() && s.front() == '+')
             s.remove_prefix(1);
-        if (s.empty())
-            return false;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return ec == std::errc() && end == s.data() + s.size();
-    }
-
-    static bool parseReal(std::string_view s, double& out) {
-        if (!s.empty() && s.front() == '+')
-            s.remove_prefix(1);
-        if (s.empty())
-            return false;
-#if defined(__cpp_lib_to_chars)
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return ec == std::errc() && end == s.data() + s.size();
-#else
-        std::string copy(s);
-        char* end = nullptr;
-        out = std::strtod(copy.c_str(), &end);
-        return end == copy.c_str() + copy.size();
-#endif
+        return parseWholeNumber(s, out);
     }
 
     bool value(pugi::xml_node node, PlistValue& out, int depth) {
@@ -102,12 +85,12 @@ struct Parser {
             out = PlistValue(std::move(array));
         } else if (std::strcmp(tag, "integer") == 0) {
             std::int64_t i = 0;
-            if (!parseInteger(trimmed(node.text().get()), i))
+            if (!parseNumber(trimmed(node.text().get()), i))
                 return fail(node, "<integer> \"" + std::string(node.text().get()) + "\" is not an integer");
             out = PlistValue(i);
         } else if (std::strcmp(tag, "real") == 0) {
             double d = 0;
-            if (!parseReal(trimmed(node.text().get()), d))
+            if (!parseNumber(trimmed(node.text().get()), d))
                 return fail(node, "<real> \"" + std::string(node.text().get()) + "\" is not a number");
             out = PlistValue(d);
         } else if (std::strcmp(tag, "string") == 0 || std::strcmp(tag, "date") == 0 ||

@@ -1,6 +1,7 @@
 #include "stage/storage/Settings.h"
 
 #include "stage/util/Log.h"
+#include "stage/util/NumberText.h"
 
 #include <array>
 #include <cerrno>
@@ -61,27 +62,6 @@ std::string formatFloat(float f) {
 #endif
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
     return buf;
-}
-
-bool parseFloat(std::string_view s, float& out) {
-    if (s.empty())
-        return false;
-#if defined(__cpp_lib_to_chars)
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
-#else
-    std::string copy(s);
-    char* end = nullptr;
-    out = std::strtof(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size();
-#endif
-}
-
-bool parseInt(std::string_view s, std::int32_t& out) {
-    if (s.empty())
-        return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
 }
 
 bool validKey(std::string_view key) {
@@ -205,11 +185,11 @@ template <typename Map> std::optional<Map> parseStore(std::string_view text, std
             v = value == "true";
         } else if (type == "int") {
             std::int32_t i = 0;
-            ok = parseInt(value, i);
+            ok = parseWholeNumber(value, i);
             v = i;
         } else if (type == "float") {
             float f = 0;
-            ok = parseFloat(value, f);
+            ok = parseWholeNumber(value, f);
             v = f;
         }
         if (!ok || values.count(key)) {
