@@ -26,6 +26,7 @@ std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
         {loadingSceneName, [] { return Loading::createScene(); }},
         {titleSceneName, [] { return StandIn::createScene(titleSceneName); }},
         {tutorialSceneName, [] { return StandIn::createScene(tutorialSceneName); }},
+        {chaptersSceneName, [] { return StandIn::createScene(chaptersSceneName); }},
         {actorsSceneName, [] { return ActorsShowcase::createScene(); }},
         {chapterSceneName,
          [] {

@@ -12,6 +12,8 @@ class Scene;
 inline constexpr const char* loadingSceneName = "loading";
 inline constexpr const char* titleSceneName = "title";
 inline constexpr const char* tutorialSceneName = "tutorial";
+/// Chapter selection of the stored "CurrentLevels".
+inline constexpr const char* chaptersSceneName = "chapters";
 /// The chapter of the stored "CurrentLevels" and "CurrentChapter".
 inline constexpr const char* chapterSceneName = "chapter";
 

@@ -3,6 +3,7 @@
 #include "stage/base/RefPtr.h"
 #include "stage/base/Size.h"
 #include "stage/base/Vec2.h"
+#include "stage/data/PropertyList.h"
 #include "stage/scene/Layer.h"
 
 #include <array>
@@ -15,12 +16,15 @@ class Platformer;
 
 namespace stage {
 class Action;
+class PlistRow;
 class Event;
 class Label;
 class MenuItem;
 class MenuItemToggle;
 class Menu;
+class NinePatchSprite;
 class Node;
+class ProgressBar;
 class Ref;
 class Scene;
 class Scheduler;
@@ -113,12 +117,69 @@ class MainGame : public stage::Layer {
     /// Acts on the keys the characters post when their bubbles close.
     void playerUpdate(float dt);
 
+    // --- road blocks and characters (blocks.cpp) -------------------------------------------------
+    /// Characters, road blocks, coins and fog points from "levelsGame/levels/setting%02d.xml", in
+    /// "block" order up to `maxBlock`.
+    void createRoadBlock();
+
+    // --- contact rules (collisions.cpp) ---------------------------------------------------------
+    /// Spikes, road blocks, coins, the helper's release, lights and the follower, every frame.
+    void crushUpdate(float dt);
+    /// At take-off: characters whose trigger band holds the hero start their talk.
+    void BKnpcCrush();
+
+    // --- captions (captions.cpp) ------------------------------------------------------------------
+    /// The label of entry `number` of the current language's summary file, placed and coloured; null
+    /// when the file has no such entry. The caller adds it to the scene.
+    stage::Label* summaryCreate(int number);
+
+    // --- head-up display and in-game menus (hud.cpp) ----------------------------------------------
+    /// Builds every HUD node once; the end buttons, toggles and panels start hidden.
+    void menuCreate();
+    void menuPausedCallback(stage::Ref* sender);
+    void menuReturnCallback(stage::Ref* sender);
+    /// (Re)builds the chosen power's description (`effectTextLabel`) and title (`effectTitleLabel`).
+    void pauseLtfChoice(int entry);
+    void pauseTitleChoice(int entry);
+    void menuHelperCallback(stage::Ref* sender);
+    void menuQuestionCallback(stage::Ref* sender);
+    void menuQuiteCallback(stage::Ref* sender);
+    /// Back to chapter selection.
+    void menuHomeCallback(stage::Ref* sender);
+    /// Back to the title at the end of the game, with "AllPassed" stored.
+    void backToHome();
+    /// The chapter's help picture: where the stones of one screen stand and which way they go.
+    void helpPictrueDisplay();
+    /// The fall sequence: the view drops to the fail platforms and `failTalking` follows.
+    void pauseCallback();
+    /// The loading screen before a hidden chapter (types 1 and 9); ends in `jumpNewLevel`.
+    void loading();
+    /// The back key (Escape): closes the pause panel, or opens it where the pause button is shown.
+    /// Always handled inside a chapter.
+    bool onBackKey();
+
+    // --- failure and relive (failure.cpp) ---------------------------------------------------------
+    /// The three grey platforms below the world, built on the first fall.
+    void failPlats();
+    /// Every platform back to its first place and direction.
+    void platformRestore();
+    /// What the hero's voice says after a fall: a relive question, a tip, or the game over.
+    void failTalking();
+    /// Game over: the frame update stops and the home (and again) buttons show.
+    void failCallback();
+    void reliveSchedule(int points);
+    void getReliveNumber();
+    void generalDead();
+    void againBtnFalse();
+    void menuAgainCallback(stage::Ref* sender);
+    void menuReliveCallback(stage::Ref* sender);
+    /// Action key 27 (and 78 in the level-3 form): the answer to the relive question.
+    void reliveChoice();
+    void reliveChoiceLevel3();
+
     // --- steps of the rules built later (one file per concern; empty for now) --------------------
-    void menuCreate();         // hud.cpp
-    void pauseCallback();      // hud.cpp
-    void helpPictrueDisplay(); // hud.cpp
-    void createRoadBlock();    // blocks.cpp
     void coinsCreate();        // coins.cpp
+    void coinPickup();         // coins.cpp
     void signCreate();         // effects.cpp
     void fogCreate();          // effects.cpp
     void changeColor();        // effects.cpp
@@ -126,15 +187,14 @@ class MainGame : public stage::Layer {
     /// Draws `sprite` through the grey shader ("gray.vsh", "gray.fsh"); null is ignored.
     void sprAddGray(stage::Sprite* sprite); // effects.cpp
     void particleCreate();                  // items.cpp
+    void menuParticleCallback(stage::Ref* sender); // items.cpp
     void littleCG();                        // story.cpp
     void mainLineUpdate(float dt);          // story.cpp
     void flyUpdate(float dt);               // story.cpp
-    void crushUpdate(float dt);             // collisions.cpp
-    void BKnpcCrush();                      // collisions.cpp
-    void reliveSchedule(int points);        // failure.cpp
-    void failCallback();                    // failure.cpp
-    void platformRestore();                 // failure.cpp
     void congratulations();                 // victory.cpp
+    void menuNextCallback(stage::Ref* sender);     // victory.cpp
+    void menuAwardBtnCallback(stage::Ref* sender); // victory.cpp
+    void jumpNewLevel(stage::Node* veil);          // victory.cpp
 
     // --- read-outs for tests and tools ----------------------------------------------------------
     int getLevel() const { return level; }
@@ -263,6 +323,32 @@ class MainGame : public stage::Layer {
     bool levelEnding = false;
     bool quiteOn = false;
 
+    // contact rules
+    bool flyCrushed = false;
+    bool escortActive = false;
+    bool escortHalted = false;
+    bool queenCrowned = false;
+    /// The light that follows the follower character (fog chapters); null until the fog is built.
+    stage::Node* flameParticle = nullptr;
+    /// The three fog-light nodes of each road block and each character, by index (at most 18 each).
+    static constexpr std::size_t kMaxLights = 18;
+    std::vector<stage::RefPtr<stage::Node>> blockLightStencils, blockFogStencils, blockLights;
+    std::vector<stage::RefPtr<stage::Node>> npcLightStencils, npcFogStencils, npcLights;
+
+    // failure
+    Platformer* failPlat = nullptr;
+    /// The game-over screen is up.
+    bool gameOver = false;
+    /// The follower was sent back for the current fall (once per fall).
+    bool followerSentBack = false;
+
+    // coins of the current attempt
+    int coinTotal = 0;
+    bool diamondTaken = false;
+
+    // captions
+    stage::PropertyList summaryList;
+
     // HUD and effect nodes, built by the HUD and effect set-up steps; null until then
     stage::Menu* platBtnMenu = nullptr;
     stage::MenuItem* questionBtn = nullptr;
@@ -272,6 +358,35 @@ class MainGame : public stage::Layer {
     stage::MenuItem* homeBtn = nullptr;
     stage::MenuItem* againBtn = nullptr;
     stage::MenuItem* nextBtn = nullptr;
+    stage::MenuItem* returnBtn = nullptr;
+    stage::MenuItem* awardBtn = nullptr;
+    stage::MenuItem* pauseBtn = nullptr;
+    stage::MenuItemToggle* smokeToggle = nullptr;
+    stage::MenuItemToggle* meteorToggle = nullptr;
+    stage::MenuItemToggle* fireToggle = nullptr;
+    stage::MenuItemToggle* galaxyToggle = nullptr;
+    stage::MenuItemToggle* sunToggle = nullptr;
+    stage::MenuItemToggle* flowerToggle = nullptr;
+    stage::Sprite* gravitySign = nullptr;
+    stage::Sprite* pauseBG02Sprite = nullptr;
+    stage::Sprite* pauseBG03Sprite = nullptr;
+    stage::NinePatchSprite* effectPanel = nullptr;
+    stage::Sprite* effectTitle = nullptr;
+    stage::Label* effectTextLabel = nullptr;
+    stage::Label* effectTitleLabel = nullptr;
+    stage::Label* noEffectLabel = nullptr;
+    std::vector<stage::RefPtr<stage::Sprite>> effectNoneSprites;
+    stage::Sprite* loseSprite01 = nullptr;
+    stage::Sprite* loseSprite02 = nullptr;
+    stage::Sprite* successSprite = nullptr;
+    stage::ProgressBar* reliveBar = nullptr;
+    int reliveBarValue = 0;
+    int reliveItemNumber = 0;
+    /// The pause panel is open (`isPaused` is also set by the game over and the victory).
+    bool panelOpen = false;
+    /// The jump control as it was when the pause panel opened; resuming gives it back.
+    bool pausedEnergyEnabled = false;
+    bool pausedEnergyShown = false;
     stage::Label* helperLabel = nullptr;
     stage::Label* quiteLabel = nullptr;
     stage::Label* reliveLabel = nullptr;
@@ -305,6 +420,24 @@ class MainGame : public stage::Layer {
     void shrinkHeroLight(const char* fireLog, const char* plainLog);
     /// The common tail of a release: the quite button and the stored "quite", the light.
     void releaseTail();
+    /// A character row of the setting file: created, and placed when its "name" condition holds.
+    void placeCharacter(const stage::PlistRow& row);
+    /// A block row of the setting file: an obstacle, a parked obstacle, a coin or a decoration.
+    void placeBlock(const stage::PlistRow& row);
+    /// Builds the move (1) or rotate (2) action of a row; runs it, or parks it in `parked` when the
+    /// row's "startact" says it waits for the first press.
+    void startOrPark(stage::Node* target, const stage::PlistRow& row, int action,
+                     std::vector<stage::RefPtr<stage::Action>>& parked);
+    /// Level 4: spikes ride their platforms and hurt the hero.
+    void stabRules();
+    /// The helper lets go of the jump control at the ideal hold.
+    void helperRelease();
+    /// The character that flees ahead of the hero (level 3, chapter -15) and the one that rides it.
+    void followerRules();
+    /// Puts a badge and a counter label ("%d" of `count`) on an item button.
+    stage::MenuItem* counterButton(stage::MenuItem* button, stage::Label*& counter, int count, int tag);
+    /// The right-to-left HUD: the left column moves to the right edge, the pause button to the left.
+    void mirrorHud();
     void handleItemKey(Npc* who);
     void handleScriptedTalk(Npc* who);
     void handleActionKey();

@@ -11,6 +11,7 @@ namespace mainGameAssets {
 
 inline constexpr std::string_view levelFile = "levelsGame/levels/level%02d.xml";
 inline constexpr std::string_view chapterFile = "levelsGame/levels/Chapter%02d.xml";
+inline constexpr std::string_view settingFile = "levelsGame/levels/setting%02d.xml";
 inline constexpr std::string_view valleyFar = "platform/valley03.png";
 inline constexpr std::string_view valleyNear = "platform/valley04.png";
 inline constexpr std::string_view canyonFar = "platform/canyon02.png";
@@ -33,8 +34,71 @@ inline constexpr std::string_view fogBackImage = "mainGame/fogBG.png";
 inline constexpr std::string_view grayVertexShader = "gray.vsh";
 inline constexpr std::string_view grayFragmentShader = "gray.fsh";
 
-inline constexpr std::array<AssetName, 23> names{{
+/// The head-up display, the pause panel, the end buttons and the fall and help pictures.
+namespace hud {
+inline constexpr std::string_view lose01Image = "mainGame/lose01.png";
+inline constexpr std::string_view lose02Image = "mainGame/lose02.png";
+inline constexpr std::string_view successImage = "mainGame/success01.jpg";
+inline constexpr std::string_view pausePanelImage = "mainGame/pauseBG02.png";
+inline constexpr std::string_view pauseVeilImage = "mainGame/pauseBG03.png";
+inline constexpr std::string_view effectPanelImage = "mainGame/dialog03.png";
+inline constexpr std::string_view effectTitleFrame = "effecttitle.png";
+inline constexpr std::string_view effectNoneFrame = "effectNone.png";
+inline constexpr std::string_view gravityFrame = "gravity01.png";
+inline constexpr std::string_view goldIconImage = "mainGame/Gold00.png";
+inline constexpr std::string_view goldPlateFrame = "Goldlable.png";
+inline constexpr std::string_view itemNumberImage = "mainGame/itemnumber.png";
+inline constexpr std::string_view reliveBarFrame = "reliveschedule01.png";
+inline constexpr std::string_view reliveBarFrameOutline = "reliveschedule02.png";
+inline constexpr std::string_view plusFrame = "plus.png";
+inline constexpr std::string_view digitsImage = "mainGame/number02.png";
+inline constexpr std::string_view helpBoardImage = "mainGame/displayPicBG.png";
+inline constexpr std::string_view helpPlatFrame = "displayPlat.png";
+inline constexpr std::string_view helpArrowFrame = "row.png";
+inline constexpr std::string_view helpHeroFrame = "skillhero.png";
+inline constexpr std::string_view home01 = "mainGame/home01.png";
+inline constexpr std::string_view home02 = "mainGame/home02.png";
+inline constexpr std::string_view again01 = "mainGame/again01.png";
+inline constexpr std::string_view again02 = "mainGame/again02.png";
+inline constexpr std::string_view next01 = "mainGame/next01.png";
+inline constexpr std::string_view next02 = "mainGame/next02.png";
+inline constexpr std::string_view return01 = "mainGame/return01.png";
+inline constexpr std::string_view return02 = "mainGame/return02.png";
+inline constexpr std::string_view return03 = "mainGame/return03.png";
+inline constexpr std::string_view return04 = "mainGame/return04.png";
+inline constexpr std::string_view pause01 = "mainGame/Paus01.png";
+inline constexpr std::string_view pause02 = "mainGame/Paus02.png";
+inline constexpr std::string_view helper01 = "mainGame/helper01.png";
+inline constexpr std::string_view helper02 = "mainGame/helper02.png";
+inline constexpr std::string_view helper03 = "mainGame/helper03.png";
+inline constexpr std::string_view question01 = "mainGame/question01.png";
+inline constexpr std::string_view question02 = "mainGame/question02.png";
+inline constexpr std::string_view quite01 = "mainGame/quite01.png";
+inline constexpr std::string_view quite02 = "mainGame/quite02.png";
+inline constexpr std::string_view quite03 = "mainGame/quite03.png";
+inline constexpr std::string_view relive01 = "mainGame/relive01.png";
+inline constexpr std::string_view relive02 = "mainGame/relive02.png";
+inline constexpr std::string_view smoke01 = "mainGame/smoke01.png";
+inline constexpr std::string_view smoke02 = "mainGame/smoke02.png";
+inline constexpr std::string_view meteor01 = "mainGame/meteor01.png";
+inline constexpr std::string_view meteor02 = "mainGame/meteor02.png";
+inline constexpr std::string_view fire01 = "mainGame/fire01.png";
+inline constexpr std::string_view fire02 = "mainGame/fire02.png";
+inline constexpr std::string_view galaxy01 = "mainGame/galaxy01.png";
+inline constexpr std::string_view galaxy02 = "mainGame/galaxy02.png";
+inline constexpr std::string_view sun01 = "mainGame/sun01.png";
+inline constexpr std::string_view sun02 = "mainGame/sun02.png";
+inline constexpr std::string_view flower01 = "mainGame/flower01.png";
+inline constexpr std::string_view flower02 = "mainGame/flower02.png";
+inline constexpr std::string_view failPlatNormal = "greyNormal.png";
+inline constexpr std::string_view failPlatShort = "greyShort.png";
+inline constexpr std::string_view blackHoleParticle = "particles/blackHole02.plist";
+inline constexpr std::string_view memoryParticle = "particles/memory.plist";
+} // namespace hud
+
+inline constexpr std::array<AssetName, 80> names{{
     {"image", valleyFar},
+    {"file", settingFile},
     {"image", valleyNear},
     {"frame", energyFrame},
     {"frame", energyPressedFrame},
@@ -57,11 +121,69 @@ inline constexpr std::array<AssetName, 23> names{{
     {"image", fogBackImage},
     {"image", canyonFar},
     {"image", canyonNear},
+    {"image", hud::lose01Image},
+    {"image", hud::lose02Image},
+    {"image", hud::successImage},
+    {"image", hud::pausePanelImage},
+    {"image", hud::pauseVeilImage},
+    {"image", hud::effectPanelImage},
+    {"frame", hud::effectTitleFrame},
+    {"frame", hud::effectNoneFrame},
+    {"frame", hud::gravityFrame},
+    {"image", hud::goldIconImage},
+    {"frame", hud::goldPlateFrame},
+    {"image", hud::itemNumberImage},
+    {"frame", hud::reliveBarFrame},
+    {"frame", hud::reliveBarFrameOutline},
+    {"frame", hud::plusFrame},
+    {"image", hud::digitsImage},
+    {"image", hud::helpBoardImage},
+    {"frame", hud::helpPlatFrame},
+    {"frame", hud::helpArrowFrame},
+    {"frame", hud::helpHeroFrame},
+    {"image", hud::home01},
+    {"image", hud::home02},
+    {"image", hud::again01},
+    {"image", hud::again02},
+    {"image", hud::next01},
+    {"image", hud::next02},
+    {"image", hud::return01},
+    {"image", hud::return02},
+    {"image", hud::return03},
+    {"image", hud::return04},
+    {"image", hud::pause01},
+    {"image", hud::pause02},
+    {"image", hud::helper01},
+    {"image", hud::helper02},
+    {"image", hud::helper03},
+    {"image", hud::question01},
+    {"image", hud::question02},
+    {"image", hud::quite01},
+    {"image", hud::quite02},
+    {"image", hud::quite03},
+    {"image", hud::relive01},
+    {"image", hud::relive02},
+    {"image", hud::smoke01},
+    {"image", hud::smoke02},
+    {"image", hud::meteor01},
+    {"image", hud::meteor02},
+    {"image", hud::fire01},
+    {"image", hud::fire02},
+    {"image", hud::galaxy01},
+    {"image", hud::galaxy02},
+    {"image", hud::sun01},
+    {"image", hud::sun02},
+    {"image", hud::flower01},
+    {"image", hud::flower02},
+    {"frame", hud::failPlatNormal},
+    {"frame", hud::failPlatShort},
 }};
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 0> awaitingContent{{
+inline constexpr std::array<AssetName, 2> awaitingContent{{
+    {"particle", hud::blackHoleParticle},
+    {"particle", hud::memoryParticle},
 }};
 
 } // namespace mainGameAssets

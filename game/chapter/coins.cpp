@@ -2,3 +2,5 @@
 
 // Coins come with their own issue.
 void MainGame::coinsCreate() {}
+
+void MainGame::coinPickup() {}

@@ -463,8 +463,15 @@ void MainGame::handleActionKey() {
         for (stage::MenuItem* button : {homeBtn, againBtn, nextBtn})
             fadeInNode(button, 1.2f);
         break;
+    case 27:
+        npc->setNpcKeys(0);
+        reliveChoice();
+        return;
+    case 78:
+        npc->setNpcKeys(0);
+        reliveChoiceLevel3();
+        return;
     default:
-        // 27 and 78 belong to the relive choice; they wait in the mailbox for that rule
         return;
     }
     npc->setNpcKeys(0);

@@ -1,16 +1,609 @@
+#include "game/actors/Hero.h"
+#include "game/actors/Npc.h"
+#include "game/actors/Platformer.h"
+#include "game/app/Keys.h"
+#include "game/app/Scenes.h"
 #include "game/chapter/MainGame.h"
+#include "game/chapter/MainGameAssets.h"
+#include "stage/actions/Actions.h"
+#include "stage/audio/Audio.h"
+#include "stage/director/Director.h"
+#include "stage/director/ScreenAnchors.h"
+#include "stage/director/TransitionFade.h"
 #include "stage/menus/Menu.h"
+#include "stage/menus/MenuItemImage.h"
+#include "stage/menus/MenuItemToggle.h"
+#include "stage/particles/ParticleSystemQuad.h"
+#include "stage/scene/NinePatchSprite.h"
+#include "stage/scene/ProgressBar.h"
+#include "stage/scene/Sprite.h"
+#include "stage/scheduler/Scheduler.h"
+#include "stage/text/Label.h"
+#include "stage/util/Log.h"
 
-// The head-up display is built by its own issue. Until then only the level-4 menu that the
-// platform direction buttons go into is made here, in the play layer so that it scrolls with them.
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+using stage::ScreenAnchors;
+using stage::Vec2;
+namespace hud = mainGameAssets::hud;
+
+namespace {
+
+std::string str(std::string_view text) {
+    return std::string(text);
+}
+
+stage::MenuItemImage* imageButton(std::string_view normal, std::string_view selected, const stage::MenuCallback& callback) {
+    return stage::MenuItemImage::create(str(normal), str(selected), callback);
+}
+
+stage::MenuItemImage* imageButton(std::string_view normal, std::string_view selected, std::string_view disabled,
+                                  const stage::MenuCallback& callback) {
+    return stage::MenuItemImage::create(str(normal), str(selected), str(disabled), callback);
+}
+
+// A two-state power toggle: each state one image, used as its normal and its selected picture.
+stage::MenuItemToggle* powerToggle(std::string_view off, std::string_view on, const stage::MenuCallback& callback) {
+    auto* offItem = stage::MenuItemImage::create(str(off), str(off));
+    auto* onItem = stage::MenuItemImage::create(str(on), str(on));
+    auto* toggle = stage::MenuItemToggle::createWithCallback(callback, offItem, onItem);
+    if (toggle)
+        toggle->setVisible(false);
+    return toggle;
+}
+
+// The digit of a help-picture string at `index`, or 0 when the string is too short or holds no digit.
+int digitAt(const std::string& text, size_t index) {
+    if (index >= text.size() || text[index] < '0' || text[index] > '9')
+        return 0;
+    return text[index] - '0';
+}
+
+stage::Size sizeOf(const stage::Node* node) {
+    return node ? node->getContentSize() : stage::Size();
+}
+
+} // namespace
+
+stage::MenuItem* MainGame::counterButton(stage::MenuItem* button, stage::Label*& counter, int count, int tag) {
+    if (!button)
+        return nullptr;
+    auto* badge = stage::Sprite::create(str(hud::itemNumberImage));
+    badge->setPosition(75, 9);
+    button->addChild(badge, 1);
+    counter = stage::Label::createWithSystemFont(std::to_string(count), "Arial", 18);
+    counter->setPosition(80, 9);
+    if (tag != 0)
+        counter->setTag(tag);
+    button->addChild(counter, 2);
+    return button;
+}
+
 void MainGame::menuCreate() {
+    const Vec2 center = ScreenAnchors::center();
+    const Vec2 bottom = ScreenAnchors::bottom();
+    const Vec2 leftBottom = ScreenAnchors::leftBottom();
+    const Vec2 leftTop = ScreenAnchors::leftTop();
+    const Vec2 rightTop = ScreenAnchors::rightTop();
+
+    loseSprite01 = stage::Sprite::create(str(hud::lose01Image));
+    loseSprite01->setPosition(center.x, -568);
+    loseSprite01->setVisible(false);
+    playLayer->addChild(loseSprite01, 0);
+    loseSprite02 = stage::Sprite::create(str(hud::lose02Image));
+    loseSprite02->setPosition(center.x, -908);
+    loseSprite02->setVisible(false);
+    playLayer->addChild(loseSprite02, 22);
+    successSprite = stage::Sprite::create(str(hud::successImage));
+    successSprite->setPosition(center);
+    successSprite->setVisible(false);
+    successSprite->setScale(0.1f);
+    addChild(successSprite, 49);
+    if (get(keys::VemoMemory)) {
+        sprAddGray(loseSprite01);
+        sprAddGray(loseSprite02);
+        sprAddGray(successSprite);
+    }
+
+    pauseBG02Sprite = stage::Sprite::create(str(hud::pausePanelImage));
+    pauseBG02Sprite->setPosition(center + Vec2(0, 85));
+    pauseBG02Sprite->setVisible(false);
+    addChild(pauseBG02Sprite, 48);
+    pauseBG03Sprite = stage::Sprite::create(str(hud::pauseVeilImage));
+    pauseBG03Sprite->setPosition(center);
+    pauseBG03Sprite->setVisible(false);
+    addChild(pauseBG03Sprite, 47);
+    effectPanel = stage::NinePatchSprite::create(str(hud::effectPanelImage));
+    if (effectPanel) {
+        effectPanel->setPreferredSize(stage::Size(530, 250));
+        effectPanel->setPosition(center - Vec2(0, 250));
+        effectPanel->setVisible(false);
+        addChild(effectPanel, 49);
+    }
+    effectTitle = stage::Sprite::createWithSpriteFrameName(str(hud::effectTitleFrame));
+    effectTitle->setPosition(center - Vec2(0, 67));
+    effectTitle->setVisible(false);
+    addChild(effectTitle, 49);
+
+    homeBtn = imageButton(hud::home01, hud::home02, stage::menuCallback(this, &MainGame::menuHomeCallback));
+    homeBtn->setPosition(bottom.x - 200, bottom.y + 100);
+    againBtn = imageButton(hud::again01, hud::again02, stage::menuCallback(this, &MainGame::menuAgainCallback));
+    againBtn->setPosition(bottom.x, bottom.y + 100);
+    awardBtn = imageButton(hud::next01, hud::next02, stage::menuCallback(this, &MainGame::menuAwardBtnCallback));
+    awardBtn->setPosition(bottom.x, bottom.y + 100);
+    nextBtn = imageButton(hud::next01, hud::next02, stage::menuCallback(this, &MainGame::menuNextCallback));
+    nextBtn->setPosition(bottom.x + 200, bottom.y + 100);
+    const bool rightToLeft = get(keys::currentLanguage) == 10;
+    returnBtn = imageButton(rightToLeft ? hud::return03 : hud::return01, rightToLeft ? hud::return04 : hud::return02,
+                            stage::menuCallback(this, &MainGame::menuReturnCallback));
+    returnBtn->setPosition(bottom.x + 240, center.y + 510);
+
+    helperBtn = counterButton(imageButton(hud::helper01, hud::helper02, hud::helper03,
+                                          stage::menuCallback(this, &MainGame::menuHelperCallback)),
+                              helperLabel, get(keys::helpItemNumber), 0);
+    helperBtn->setPosition(leftBottom.x + 60, bottom.y + 358);
+    questionBtn = imageButton(hud::question01, hud::question02, stage::menuCallback(this, &MainGame::menuQuestionCallback));
+    questionBtn->setPosition(leftBottom.x + 60, bottom.y + 460);
+    showButton(questionBtn, false, false);
+    quiteBtn = counterButton(imageButton(hud::quite01, hud::quite02, hud::quite03,
+                                         stage::menuCallback(this, &MainGame::menuQuiteCallback)),
+                             quiteLabel, get(keys::quiteItemNumber), 1);
+    quiteBtn->setPosition(leftBottom.x + 60, bottom.y + 154);
+
+    quiteSign = stage::Sprite::create(str(hud::quite01));
+    const stage::Size quiteSize = sizeOf(quiteSign);
+    quiteSign->setPosition(leftTop + Vec2(2 * quiteSize.width + 10, -quiteSize.height / 2 - 15));
+    quiteSign->setVisible(false);
+    addChild(quiteSign, 20);
+
+    reliveItemNumber = get(keys::reliveItemNumber);
+    reliveBtn = counterButton(imageButton(hud::relive01, hud::relive02, stage::menuCallback(this, &MainGame::menuReliveCallback)),
+                              reliveLabel, reliveItemNumber, 0);
+    reliveBtn->setPosition(leftBottom.x + 60, bottom.y + 256);
+
+    goldIcon = stage::Sprite::create(str(hud::goldIconImage));
+    goldIcon->setPosition(leftBottom.x + 60, bottom.y + 572);
+    addChild(goldIcon, 30);
+    goldLabelBg = stage::Sprite::createWithSpriteFrameName(str(hud::goldPlateFrame));
+    goldLabelBg->setPosition(leftBottom.x + 60, bottom.y + 532);
+    addChild(goldLabelBg, 31);
+    goldLabel = stage::Label::createWithSystemFont("0", "Arial", 18);
+    const stage::Size plate = sizeOf(goldLabelBg);
+    goldLabel->setPosition(plate.width / 2, plate.height / 2);
+    goldLabelBg->addChild(goldLabel, 1);
+
+    btnDisplay();
+
+    if (chapterType == 2) {
+        auto* fill = stage::Sprite::createWithSpriteFrameName(str(hud::reliveBarFrame));
+        reliveBar = stage::ProgressBar::create(fill);
+        if (reliveBar) {
+            reliveBar->setMidpoint(Vec2(0, 0));
+            reliveBar->setBarChangeRate(Vec2(1, 0));
+            reliveBar->setPercentage(0);
+            const Vec2 at(sizeOf(reliveBtn).width / 2 - 16, 79);
+            reliveBar->setPosition(at);
+            reliveBtn->addChild(reliveBar, 2);
+            auto* frame = stage::Sprite::createWithSpriteFrameName(str(hud::reliveBarFrameOutline));
+            frame->setPosition(at);
+            reliveBtn->addChild(frame, 1);
+        }
+    }
+
+    pauseBtn = imageButton(hud::pause01, hud::pause02, stage::menuCallback(this, &MainGame::menuPausedCallback));
+    const stage::Size pauseSize = sizeOf(pauseBtn);
+    pauseBtn->setPosition(rightTop - Vec2(pauseSize.width / 2, pauseSize.height / 2));
+
+    auto particle = stage::menuCallback(this, &MainGame::menuParticleCallback);
+    smokeToggle = powerToggle(hud::smoke01, hud::smoke02, particle);
+    meteorToggle = powerToggle(hud::meteor01, hud::meteor02, particle);
+    fireToggle = powerToggle(hud::fire01, hud::fire02, particle);
+    galaxyToggle = powerToggle(hud::galaxy01, hud::galaxy02, particle);
+    sunToggle = powerToggle(hud::sun01, hud::sun02, particle);
+    flowerToggle = powerToggle(hud::flower01, hud::flower02, particle);
+
+    gravitySign = stage::Sprite::createWithSpriteFrameName(str(hud::gravityFrame));
+    const stage::Size gravitySize = sizeOf(gravitySign);
+    gravitySign->setPosition(leftTop + Vec2(gravitySize.width / 2 + 10, -gravitySize.height / 2 - 10));
+    gravitySign->setVisible(false);
+    addChild(gravitySign, 20);
+
+    for (stage::MenuItem* hidden : {homeBtn, againBtn, nextBtn, returnBtn, awardBtn})
+        showNode(hidden, false);
+    auto* endMenu = stage::Menu::create(homeBtn, againBtn, nextBtn, returnBtn, pauseBtn, awardBtn);
+    endMenu->setPosition(0, 0);
+    addChild(endMenu, 54);
+    auto* powerMenu = stage::Menu::create(smokeToggle, meteorToggle, fireToggle, galaxyToggle, sunToggle, flowerToggle);
+    powerMenu->setPosition(0, 0);
+    addChild(powerMenu, 54);
+    auto* itemMenu = stage::Menu::create(helperBtn, questionBtn, quiteBtn, reliveBtn);
+    itemMenu->setPosition(0, 0);
+    addChild(itemMenu, 30);
     if (level == 4 && !platBtnMenu) {
         platBtnMenu = stage::Menu::create();
         platBtnMenu->setPosition(0, 0);
         playLayer->addChild(platBtnMenu, 49);
     }
+
+    noEffectLabel = summaryCreate(5);
+    if (noEffectLabel) {
+        noEffectLabel->setDimensions(visibleSize.width > 0 ? visibleSize.width
+                                                           : stage::Director::getInstance()->getVisibleSize().width,
+                                     100);
+        noEffectLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
+        noEffectLabel->setPosition(center);
+        noEffectLabel->setVisible(false);
+        addChild(noEffectLabel, 55);
+    }
+
+    if (rightToLeft)
+        mirrorHud();
 }
 
-void MainGame::pauseCallback() {}
+void MainGame::mirrorHud() {
+    const Vec2 bottom = ScreenAnchors::bottom();
+    const float right = ScreenAnchors::rightBottom().x;
+    const Vec2 leftTop = ScreenAnchors::leftTop();
+    const float rightTopX = ScreenAnchors::rightTop().x;
 
-void MainGame::helpPictrueDisplay() {}
+    placeNode(homeBtn, Vec2(bottom.x + 200, bottom.y + 100));
+    placeNode(nextBtn, Vec2(bottom.x - 200, bottom.y + 100));
+    placeNode(againBtn, Vec2(bottom.x, bottom.y + 100));
+    placeNode(awardBtn, Vec2(bottom.x, bottom.y + 100));
+    for (stage::Node* column : std::initializer_list<stage::Node*>{helperBtn, questionBtn, quiteBtn, reliveBtn,
+                                                                    goldIcon, goldLabelBg})
+        if (column)
+            column->setPositionX(right - 60);
+    if (quiteSign)
+        quiteSign->setPositionX(rightTopX - (2 * sizeOf(quiteSign).width + 10));
+    if (gravitySign)
+        gravitySign->setPositionX(rightTopX - (sizeOf(gravitySign).width / 2 + 10));
+    if (returnBtn)
+        returnBtn->setPositionX(bottom.x - 240);
+    if (pauseBtn) {
+        const stage::Size size = sizeOf(pauseBtn);
+        pauseBtn->setPosition(leftTop + Vec2(size.width / 2, -size.height / 2));
+    }
+    btnDisplay();
+}
+
+void MainGame::menuPausedCallback(stage::Ref*) {
+    if (isPaused)
+        return;
+    // Resuming gives back the jump control exactly as it was: it may have been off on purpose (an
+    // opening bubble, the fall, the one launch of a screen).
+    pausedEnergyEnabled = energyEnabled;
+    pausedEnergyShown = energyBtn && energyBtn->isVisible();
+    panelOpen = true;
+    isPaused = true;
+    stopOn(pauseBtn);
+    showNode(pauseBtn, false);
+    showNode(pauseBG02Sprite, true);
+    showNode(pauseBG03Sprite, true);
+
+    if (chapterType >= 0 && chapterType <= 12) {
+        if (typeIn(0x0C1C)) { // 2, 3, 4, 10, 11
+            fadeInNode(homeBtn, 1.2f);
+            fadeInNode(returnBtn, 1.2f);
+        } else if (typeIn(0x0303)) { // 0, 1, 8, 9
+            fadeInNode(homeBtn, 1.2f);
+            fadeInNode(againBtn, 1.2f);
+            fadeInNode(returnBtn, 1.2f);
+        } else if (chapterType == 12) {
+            fadeInNode(returnBtn, 1.2f);
+        }
+    }
+
+    const int choice = get(keys::particleChoice);
+    if (choice != 0) {
+        showNode(effectPanel, true);
+        showNode(effectTitle, true);
+        pauseLtfChoice(choice + 10);
+        pauseTitleChoice(choice + 60);
+    }
+
+    struct Slot {
+        stage::MenuItemToggle* toggle;
+        const BoolKey& owned;
+        Vec2 offset;
+    };
+    const Slot slots[] = {{smokeToggle, keys::smoke, Vec2(-154, 168)},  {meteorToggle, keys::meteor, Vec2(0, 102)},
+                          {flowerToggle, keys::flower, Vec2(154, 168)}, {fireToggle, keys::fire, Vec2(154, 357)},
+                          {galaxyToggle, keys::galaxy, Vec2(-154, 357)}, {sunToggle, keys::sun, Vec2(0, 438)}};
+    bool anyOwned = false;
+    for (const Slot& slot : slots)
+        anyOwned = anyOwned || get(slot.owned);
+    const Vec2 center = ScreenAnchors::center();
+    if (anyOwned) {
+        for (const Slot& slot : slots) {
+            if (get(slot.owned)) {
+                placeNode(slot.toggle, center + slot.offset);
+                showNode(slot.toggle, true);
+            } else {
+                auto* none = stage::Sprite::createWithSpriteFrameName(str(hud::effectNoneFrame));
+                none->setPosition(center + slot.offset);
+                addChild(none, 54);
+                effectNoneSprites.emplace_back(none);
+            }
+        }
+    } else {
+        showNode(noEffectLabel, true);
+    }
+
+    showNode(energyBtn, false);
+    energyEnabled = false;
+}
+
+void MainGame::pauseLtfChoice(int entry) {
+    if (!effectPanel)
+        return;
+    if (effectTextLabel) {
+        effectTextLabel->removeFromParentAndCleanup(true);
+        effectTextLabel = nullptr;
+    }
+    effectPanel->setOpacity(0);
+    effectTextLabel = summaryCreate(entry);
+    if (!effectTextLabel)
+        return;
+    const stage::Size panel = effectPanel->getContentSize();
+    effectTextLabel->setPosition(panel.width / 2, panel.height / 2);
+    effectTextLabel->setDimensions(panel.width - 100, panel.height - 50);
+    effectTextLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
+    effectPanel->addChild(effectTextLabel, 1);
+}
+
+void MainGame::pauseTitleChoice(int entry) {
+    if (!effectTitle)
+        return;
+    if (effectTitleLabel) {
+        effectTitleLabel->removeFromParentAndCleanup(true);
+        effectTitleLabel = nullptr;
+    }
+    stage::log("pause title label create no. %02d.", entry);
+    effectTitleLabel = summaryCreate(entry);
+    if (!effectTitleLabel)
+        return;
+    const stage::Size title = effectTitle->getContentSize();
+    effectTitleLabel->setPosition(title.width / 2, title.height / 2 - 25);
+    effectTitleLabel->setDimensions(title.width, title.height);
+    effectTitleLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
+    effectTitle->addChild(effectTitleLabel, 1);
+}
+
+void MainGame::menuReturnCallback(stage::Ref*) {
+    if (!panelOpen)
+        return;
+    panelOpen = false;
+    showNode(energyBtn, pausedEnergyShown);
+    energyEnabled = pausedEnergyEnabled;
+    isPaused = false;
+    fadeInNode(pauseBtn, 1.2f);
+
+    for (stage::Node* node : std::initializer_list<stage::Node*>{pauseBG02Sprite, pauseBG03Sprite, effectPanel, effectTitle,
+                                                                  homeBtn, againBtn, returnBtn, smokeToggle, meteorToggle,
+                                                                  fireToggle, galaxyToggle, sunToggle, flowerToggle,
+                                                                  noEffectLabel, effectTextLabel})
+        showNode(node, false);
+    for (auto& none : effectNoneSprites)
+        none->removeFromParentAndCleanup(true);
+    effectNoneSprites.clear();
+}
+
+bool MainGame::onBackKey() {
+    if (panelOpen) {
+        menuReturnCallback(returnBtn);
+        return true;
+    }
+    if (!isPaused && pauseBtn && pauseBtn->isVisible() && pauseBtn->isEnabled())
+        menuPausedCallback(pauseBtn);
+    // The chapter keeps the key either way: leaving a chapter is the home button's job.
+    return true;
+}
+
+void MainGame::menuHelperCallback(stage::Ref*) {
+    if (get(keys::helpItemNumber) < 1)
+        return;
+    showButton(questionBtn, false, false);
+    showButton(helperBtn, false, false);
+    player->stopAllActions();
+    player->setUncoverEyes();
+    npc->initNpc(1, level < 2 ? 19 : 42);
+    npc->getTalkDetail();
+    showNode(energyBtn, false);
+    energyEnabled = false;
+}
+
+void MainGame::menuQuestionCallback(stage::Ref*) {
+    showNode(energyBtn, false);
+    energyEnabled = false;
+    player->stopAllActions();
+    player->setUncoverEyes();
+    npc->initNpc(1, course);
+    npc->getTalkDetail();
+    showButton(questionBtn, false, false);
+}
+
+void MainGame::menuQuiteCallback(stage::Ref*) {
+    if (get(keys::quiteItemNumber) < 1)
+        return;
+    showButton(quiteBtn, false, false);
+    set(keys::quite, true);
+    npc->initNpc(1, 18);
+    npc->getTalkDetail();
+    if (quiteSign) {
+        quiteSign->setVisible(true);
+        quiteSign->runAction(stage::RepeatForever::create(
+            stage::Sequence::create(stage::FadeOut::create(1.4f), stage::FadeIn::create(1.4f))));
+    }
+}
+
+void MainGame::menuHomeCallback(stage::Ref*) {
+    stage::Audio::shared().stopBackgroundMusic();
+    if (auto* scene = createGameScene(chaptersSceneName))
+        stage::Director::getInstance()->replaceScene(stage::TransitionFade::create(0.4f, scene, stage::Color3B::WHITE));
+}
+
+void MainGame::backToHome() {
+    if (!get(keys::AllPassed))
+        set(keys::AllPassed, true);
+    stage::Audio::shared().stopBackgroundMusic();
+    if (auto* scene = createGameScene(titleSceneName))
+        stage::Director::getInstance()->replaceScene(stage::TransitionFade::create(0.4f, scene, stage::Color3B::WHITE));
+}
+
+void MainGame::helpPictrueDisplay() {
+    if (helpPicture) {
+        helpPicture->removeFromParent();
+        helpPicture = nullptr;
+    }
+    helpPicture = stage::Sprite::create(str(hud::helpBoardImage));
+    helpPicture->setPosition(ScreenAnchors::center());
+
+    // The board shows screen 1 or, from screen 2 on, screen 2: the level file describes two screens.
+    const bool first = maxJumpScreenNum == 0;
+    const std::string& positions = first ? displayPlat0 : displayPlat1;
+    const std::string& directions = first ? displayPlat2 : displayPlat3;
+    const stage::Size board = helpPicture->getContentSize();
+    for (int i = 0; i < 4; ++i) {
+        const size_t at = static_cast<size_t>(2 * i);
+        const int p = digitAt(positions, at);
+        const int d = digitAt(directions, at);
+        stage::log(first ? "display plat1 posi %d is %d" : "display plat2 posi %d is %d", i, p);
+        auto* plat = stage::Sprite::createWithSpriteFrameName(str(hud::helpPlatFrame));
+        const stage::Size platSize = plat->getContentSize();
+        plat->setPosition(static_cast<float>(p) * board.width / 10, static_cast<float>(i) * 180 + platSize.height / 2);
+        helpPicture->addChild(plat);
+        stage::log("help plat %d y is %f", i, static_cast<double>(plat->getPositionY()));
+        auto* arrow = stage::Sprite::createWithSpriteFrameName(str(hud::helpArrowFrame));
+        arrow->setPosition(platSize.width / 2, platSize.height / 2);
+        if (d == 0)
+            arrow->setOpacity(0);
+        if (d == 1)
+            arrow->setFlippedX(true);
+        plat->addChild(arrow, 1);
+        if (i == 0) {
+            auto* hero = stage::Sprite::createWithSpriteFrameName(str(hud::helpHeroFrame));
+            hero->setPosition(platSize.width / 2, 70);
+            plat->addChild(hero, 1);
+        }
+    }
+    if (auto* text = summaryCreate(6)) {
+        text->setPosition(board.width / 2, 300);
+        helpPicture->addChild(text, 2);
+    }
+    helpPicture->setOpacity(0);
+    addChild(helpPicture, 101);
+    helpPicture->runAction(stage::FadeIn::create(0.4f));
+}
+
+void MainGame::pauseCallback() {
+    scheduler->setTimeScale(1.0f);
+    if (typeIn(0x0303)) { // 0, 1, 8, 9
+        platMoving = false;
+        stabbed = false;
+        runOn(againBtn, stage::Sequence::create(stage::DelayTime::create(4.0f),
+                                                stage::CallFunc::create([this] { againBtnFalse(); })));
+    }
+    maxJumpScreenNum = std::max(maxJumpScreenNum, jumpScreenNum);
+    jumpScreenNum = 0;
+
+    platformRestore();
+    if (failPlatsPending) {
+        failPlatsPending = false;
+        failPlats();
+    }
+
+    if (level == 4) {
+        if (lastPlat)
+            lastPlat->setPlatDir(PlayerNone);
+        const size_t keep = platforms.size() >= 3 ? platforms.size() - 3 : 0;
+        for (size_t i = 0; i < keep; ++i) {
+            platforms[i]->setPlatDir(PlayerNone);
+            if (i < static_cast<size_t>(kPlatBtnRows)) {
+                if (leftPlatBtn[i])
+                    leftPlatBtn[i]->setSelectedIndex(0);
+                if (rightPlatBtn[i])
+                    rightPlatBtn[i]->setSelectedIndex(0);
+            }
+        }
+    }
+
+    if (failPlat) {
+        failPlat->setPositionX(player->getPositionX());
+        currentPlat = failPlat;
+    }
+    showNode(loseSprite01, true);
+    showNode(loseSprite02, true);
+    player->setFailed();
+
+    isStand = true;
+    isJumping = false;
+    landCount = 0;
+    carrySpeed = 0;
+    landTime = 0;
+    jumpSpeed = 0;
+    energyEnabled = false;
+    showNode(energyBtn, false);
+    coinTotal = 0;
+    showCount(goldLabel, 0);
+
+    for (auto& coin : bkCoins)
+        if (coin)
+            coin->removeFromParentAndCleanup(true);
+    diamondTaken = false;
+    coinsCreate();
+
+    playLayer->runAction(stage::Sequence::create(stage::MoveTo::create(0.5f, Vec2(0, 1136)),
+                                                 stage::DelayTime::create(0.4f),
+                                                 stage::CallFunc::create([this] { failTalking(); })));
+    if (goldLabel)
+        goldLabel->runAction(stage::Sequence::create(stage::ScaleTo::create(0.2f, 2.8f), stage::ScaleTo::create(0.2f, 1.0f)));
+}
+
+void MainGame::loading() {
+    const Vec2 center = ScreenAnchors::center();
+    auto* veil = stage::Sprite::create(str(mainGameAssets::fogBackImage));
+    veil->setPosition(center);
+    veil->setOpacity(0);
+    addChild(veil, 100);
+    veil->runAction(stage::Sequence::create(stage::FadeIn::create(0.5f), stage::DelayTime::create(8.0f),
+                                            stage::CallFuncN::create([this](stage::Node* n) { jumpNewLevel(n); })));
+
+    auto* nowLoading = stage::Label::createWithSystemFont("now loading", "Arial", 24);
+    nowLoading->setTextColor(stage::Color4B(128, 128, 128, 255));
+    const stage::Size size = nowLoading->getContentSize();
+    nowLoading->setPosition(ScreenAnchors::rightBottom() - Vec2(size.width, -2 * size.height));
+    addChild(nowLoading, 101);
+    nowLoading->runAction(stage::RepeatForever::create(
+        stage::Sequence::create(stage::FadeOut::create(0.8f), stage::FadeIn::create(0.8f))));
+
+    int firstText = 0, secondText = 0;
+    std::string_view effect;
+    if (chapterType == 1) {
+        firstText = 2;
+        secondText = 1;
+        effect = hud::blackHoleParticle;
+    } else if (chapterType == 9) {
+        firstText = 4;
+        secondText = 3;
+        effect = hud::memoryParticle;
+    } else {
+        return;
+    }
+    if (auto* first = summaryCreate(firstText)) {
+        first->setOpacity(0);
+        addChild(first, 104);
+        first->runAction(stage::FadeIn::create(1.0f));
+    }
+    if (auto* second = summaryCreate(secondText)) {
+        second->setOpacity(0);
+        addChild(second, 104);
+        second->runAction(stage::Sequence::create(stage::DelayTime::create(1.0f), stage::FadeIn::create(1.0f)));
+    }
+    if (auto* particles = stage::ParticleSystemQuad::create(str(effect))) {
+        particles->setPosition(center);
+        addChild(particles, 101);
+    }
+}
