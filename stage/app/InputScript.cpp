@@ -49,11 +49,16 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         else if (kind == "tilt") {
             e.kind = ScriptedInput::Kind::Tilt;
             wanted = 3;
+        } else if (kind == "back") {
+            e.kind = ScriptedInput::Kind::Back;
+            wanted = 2;
         } else
             return fail("unknown event \"" + kind + "\"");
-        if (w.size() != wanted) return fail(kind + " takes " + std::to_string(wanted - 2) + " number(s)");
+        if (w.size() != wanted)
+            return fail(wanted == 2 ? kind + " takes no numbers"
+                                    : kind + " takes " + std::to_string(wanted - 2) + " number(s)");
         double x = 0, y = 0;
-        if (!toNumber(w[2], x)) return fail("bad number \"" + w[2] + "\"");
+        if (wanted >= 3 && !toNumber(w[2], x)) return fail("bad number \"" + w[2] + "\"");
         if (wanted == 4 && !toNumber(w[3], y)) return fail("bad number \"" + w[3] + "\"");
         e.x = static_cast<float>(x);
         e.y = static_cast<float>(y);

@@ -56,7 +56,11 @@ void applyOverride(Settings& settings, const SettingOverride& s) {
     }
 }
 
-void dispatchScripted(const ScriptedInput& e) {
+/// The back key goes to the scenes first; it quits only when none of them takes it.
+bool backKeyQuits() { return !Director::getInstance()->getEventDispatcher()->dispatchBackKey(); }
+
+/// Hands one scripted input out; true when it ends the run (a back key nobody took).
+bool dispatchScripted(const ScriptedInput& e) {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     Vec2 p(e.x, e.y);
     switch (e.kind) {
@@ -64,7 +68,9 @@ void dispatchScripted(const ScriptedInput& e) {
     case ScriptedInput::Kind::TouchMoved: events->dispatchTouchMoved(p); break;
     case ScriptedInput::Kind::TouchEnded: events->dispatchTouchEnded(p); break;
     case ScriptedInput::Kind::Tilt: events->dispatchAcceleration(e.x, 0, 0); break;
+    case ScriptedInput::Kind::Back: return backKeyQuits();
     }
+    return false;
 }
 
 } // namespace
@@ -171,8 +177,10 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
             events.clear();
             view->pollEvents(events);
             for (const auto& e : events) {
+                if (quit) break;
                 switch (e.type) {
                 case ViewEvent::Type::Quit: quit = true; break;
+                case ViewEvent::Type::Back: quit = backKeyQuits(); break;
                 case ViewEvent::Type::Background:
                     app.applicationDidEnterBackground();
                     settings.flushIfDirty();
@@ -197,8 +205,14 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         }
 
         const double now = frame * kStep;
-        if (script)
-            for (const auto& e : script->take(now)) dispatchScripted(e);
+        if (script) {
+            for (const auto& e : script->take(now))
+                if (dispatchScripted(e)) {
+                    quit = true;
+                    break;
+                }
+            if (quit) break;
+        }
         if (hooks.beforeStep) hooks.beforeStep(now);
         director->mainLoop(static_cast<float>(kStep));
         ++frame;

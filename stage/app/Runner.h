@@ -26,6 +26,8 @@ struct RunnerHooks {
 /// stored settings (writing `--set` values), the random seed, the device language, sound and the
 /// view, launches the application, opens `--scene` if given, and then steps the director at a fixed
 /// 1/60 s, feeding the input script, until the frame or time limit, a quit, or a screenshot ends it.
+/// A quit is the window's close button, or a back key (the window's or the script's) that no
+/// back-key listener takes; either ends the run with exit code 0.
 /// Headless runs step as fast as the CPU allows; a window paces the steps to real time and draws
 /// once per shown frame. The stored settings are written at the end of every frame in which a key
 /// changed, when the application goes to the background, and at exit.

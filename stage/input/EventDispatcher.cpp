@@ -3,6 +3,7 @@
 #include "stage/base/CoreLog.h"
 #include "stage/director/Director.h"
 #include "stage/input/AccelerationListener.h"
+#include "stage/input/BackKeyListener.h"
 #include "stage/input/Event.h"
 #include "stage/input/TouchListener.h"
 #include "stage/scene/Node.h"
@@ -249,6 +250,22 @@ void EventDispatcher::dispatchAcceleration(double x, double y, double z) {
         if (event.isStopped())
             break;
     }
+}
+
+bool EventDispatcher::dispatchBackKey() {
+    if (!enabled_)
+        return false;
+    RefPtr<EventDispatcher> keepSelf(this);
+    for (auto& l : ordered()) {
+        auto* listener = dynamic_cast<BackKeyListener*>(l.get());
+        // isActive again: an earlier handler may have removed or paused this one
+        if (!listener || !isActive(listener) || !listener->onBack)
+            continue;
+        RefPtr<Node> keepNode(listener->getAssociatedNode());
+        if (listener->onBack())
+            return true;
+    }
+    return false;
 }
 
 } // namespace stage

@@ -10,13 +10,14 @@
 namespace stage {
 
 class AccelerationListener;
+class BackKeyListener;
 class EventListener;
 class Node;
 class TouchListener;
 
-/// Hands touches and accelerometer readings to listeners. The platform (runner, window code) feeds it
-/// design coordinates through `dispatchTouchBegan/Moved/Ended` and readings through
-/// `dispatchAcceleration`.
+/// Hands touches, accelerometer readings and the back key to listeners. The platform (runner, window
+/// code) feeds it design coordinates through `dispatchTouchBegan/Moved/Ended`, readings through
+/// `dispatchAcceleration` and the back key through `dispatchBackKey`.
 ///
 /// Order: fixed priorities below 0 (lowest first), then node listeners from the top-most drawn node
 /// down (draw order of the tree the nodes are in; for one node, in the order added), then fixed
@@ -51,6 +52,9 @@ class EventDispatcher : public Ref {
     /// Ends the touch without a release (focus lost): claimers get `onTouchCancelled`.
     void dispatchTouchCancelled();
     void dispatchAcceleration(double x, double y, double z);
+    /// Offers the back key to the back-key listeners in the order above until one returns true.
+    /// True when one did; false when none did or the dispatcher is off (the caller then quits).
+    bool dispatchBackKey();
 
     /// True between a began and its end.
     bool isTouchActive() const { return touchActive_; }

@@ -267,8 +267,8 @@ void SdlView::pollEvents(std::vector<ViewEvent>& out) {
         case SDL_KEYDOWN:
             if (event.key.repeat)
                 break;
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-                push(ViewEvent::Type::Quit);
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                push(ViewEvent::Type::Back);
             if (event.key.keysym.sym == SDLK_F11)
                 toggleFullscreen();
             if (event.key.keysym.sym == SDLK_LEFT)

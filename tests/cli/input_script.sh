@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A timed input script reaches the scene's touch listeners at its times, and --trace-scenes
-# reports the first scene.
+# A timed input script reaches the scene's touch listeners at its times, its back key quits when no
+# scene takes it, and --trace-scenes reports the first scene.
 set -euo pipefail
 game=$1
 data=$(mktemp -d)
@@ -17,6 +17,13 @@ grep -q '^\[scene\] demo t=0' "$data/out.txt"
 grep -q 'demo: touch began at (426, 568) t=0.5' "$data/log.txt"
 grep -q 'demo: touch moved to (500, 600)' "$data/log.txt"
 grep -q 'demo: touch ended at (500, 600) t=1' "$data/log.txt"
+
+# a back key that no scene takes ends the run there, as Escape does, with exit code 0: the touch
+# after it never comes
+printf 't=0.5 back\nt=1.0 touch-began 426 568\n' > "$data/back.txt"
+"$game" --headless --seconds 2 --data-dir "$data" --scene demo --input "$data/back.txt" \
+    --log "$data/back-log.txt" > /dev/null 2>&1
+if grep -q 'demo: touch began' "$data/back-log.txt"; then exit 1; fi
 
 # a broken script is refused before the run, naming file and line
 printf 't=0 touch-began 1\n' > "$data/bad.txt"

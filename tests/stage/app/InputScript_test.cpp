@@ -11,7 +11,8 @@ TEST(InputScript, HandsOutEventsInTimeOrderAsTimePasses) {
                                 "t=0.5 touch-began 426 100\n"
                                 "\n"
                                 "t=1.0 touch-moved 430 101.5\n"
-                                "t=1.0 tilt -0.6\n",
+                                "t=1.0 tilt -0.6\n"
+                                "t=2 back\n",
                                 "jump.txt", err);
     ASSERT_TRUE(s) << err;
     EXPECT_TRUE(s->take(0.49).empty());
@@ -25,13 +26,18 @@ TEST(InputScript, HandsOutEventsInTimeOrderAsTimePasses) {
     EXPECT_EQ(second[1].kind, ScriptedInput::Kind::Tilt);
     EXPECT_FLOAT_EQ(second[1].x, -0.6f);
     EXPECT_FALSE(s->finished());
-    EXPECT_EQ(s->take(10).size(), 1u);
+    auto rest = s->take(10);
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].kind, ScriptedInput::Kind::TouchEnded);
+    EXPECT_EQ(rest[1].kind, ScriptedInput::Kind::Back);
+    EXPECT_DOUBLE_EQ(rest[1].time, 2.0);
     EXPECT_TRUE(s->finished());
 }
 
 TEST(InputScript, BadLinesNameFileAndLine) {
     const char* bad[] = {"touch-began 1 2", "t=x touch-began 1 2", "t=1 poke 1 2", "t=1 touch-began 1",
-                         "t=1 tilt 1 2", "t=-1 tilt 1", "t=1 touch-ended 1 nan"};
+                         "t=1 tilt 1 2", "t=-1 tilt 1", "t=1 touch-ended 1 nan", "t=1 back 0",
+                         "t=1 back 426 568", "t=1 BACK"};
     for (const char* line : bad) {
         std::string err;
         EXPECT_FALSE(InputScript::parse(std::string("t=0 tilt 0\n") + line + "\n", "s.txt", err)) << line;

@@ -1,5 +1,6 @@
 #include "stage/director/Director.h"
 #include "stage/input/AccelerationListener.h"
+#include "stage/input/BackKeyListener.h"
 #include "stage/input/Event.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/input/TouchListener.h"
@@ -41,6 +42,19 @@ struct EventDispatcherTest : ::testing::Test {
         return l;
     }
     Node* nodeWith(TouchListener* l, Node* parent, int z) {
+        Node* n = Node::create();
+        parent->addChild(n, z);
+        events->addEventListenerWithSceneGraphPriority(l, n);
+        return n;
+    }
+    /// A back-key listener that writes "<name> back" and answers with `*handles`.
+    BackKeyListener* backListener(const std::string& name, const bool* handles) {
+        return BackKeyListener::create([this, name, handles] {
+            heard.push_back(name + " back");
+            return *handles;
+        });
+    }
+    Node* nodeWithBack(BackKeyListener* l, Node* parent, int z) {
         Node* n = Node::create();
         parent->addChild(n, z);
         events->addEventListenerWithSceneGraphPriority(l, n);
@@ -189,4 +203,55 @@ TEST_F(EventDispatcherTest, BadRegistrationsAreRefused) {
     events->addEventListenerWithFixedPriority(l, 4); // already registered
     EXPECT_EQ(events->getListenerCount(), 1u);
     EXPECT_EQ(l->getFixedPriority(), 1);
+}
+
+TEST_F(EventDispatcherTest, TheBackKeyGoesInTouchOrderUntilOneHandlesIt) {
+    const bool no = false;
+    bool frontHandles = true;
+    events->addEventListenerWithFixedPriority(backListener("after", &no), 4);
+    nodeWithBack(backListener("low", &no), scene, 0);
+    nodeWithBack(backListener("front", &frontHandles), scene, 2);
+    events->addEventListenerWithFixedPriority(backListener("first", &no), -3);
+    nodeWith(listener("touch only", true), scene, 5);
+
+    EXPECT_TRUE(events->dispatchBackKey());
+    EXPECT_EQ(heard, (std::vector<std::string>{"first back", "front back"}));
+
+    heard.clear();
+    frontHandles = false;
+    EXPECT_FALSE(events->dispatchBackKey()) << "nobody handled it: the caller quits";
+    EXPECT_EQ(heard, (std::vector<std::string>{"first back", "front back", "low back", "after back"}));
+}
+
+TEST_F(EventDispatcherTest, TheBackKeySkipsListenersThatCannotHearIt) {
+    const bool yes = true;
+    Node* paused = nodeWithBack(backListener("paused", &yes), scene, 3);
+    paused->pause();
+    Node* loose = Node::create();
+    RefPtr<Node> keep(loose);
+    events->addEventListenerWithSceneGraphPriority(backListener("loose", &yes), loose);
+    BackKeyListener* off = backListener("off", &yes);
+    off->setEnabled(false);
+    nodeWithBack(off, scene, 2);
+    events->addEventListenerWithFixedPriority(BackKeyListener::create(nullptr), -1);
+    EXPECT_FALSE(events->dispatchBackKey());
+    EXPECT_TRUE(heard.empty());
+
+    // a handler that pauses the nodes below it (a panel opening over the level) and lets the key go
+    // on: the paused ones do not hear this same key
+    Node* below = nodeWithBack(backListener("below", &yes), scene, 0);
+    BackKeyListener* panel = BackKeyListener::create([&] {
+        heard.push_back("panel back");
+        below->pause();
+        return false;
+    });
+    nodeWithBack(panel, scene, 1);
+    EXPECT_FALSE(events->dispatchBackKey());
+    EXPECT_EQ(heard, (std::vector<std::string>{"panel back"}));
+
+    heard.clear();
+    below->resume();
+    events->setEnabled(false);
+    EXPECT_FALSE(events->dispatchBackKey()) << "a dispatcher that is off hands out nothing";
+    EXPECT_TRUE(heard.empty());
 }

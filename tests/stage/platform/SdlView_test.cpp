@@ -143,19 +143,22 @@ TEST(SdlView, ArrowKeysTiltWhileHeld) {
     EXPECT_TRUE(translate(*view, {}).empty()) << "level again: nothing more";
 }
 
-TEST(SdlView, FocusEscapeAndCloseBecomeLifecycleEvents) {
+TEST(SdlView, FocusBackKeysAndCloseBecomeLifecycleEvents) {
     SdlView* view = test::offscreenView();
     ASSERT_NE(view, nullptr);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
+    SDL_Event repeated = key(SDL_KEYDOWN, SDLK_ESCAPE);
+    repeated.key.repeat = 1;
     auto out = translate(*view, {window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
                                  window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED),
-                                 key(SDL_KEYDOWN, SDLK_ESCAPE), quit});
+                                 key(SDL_KEYDOWN, SDLK_ESCAPE), repeated, key(SDL_KEYUP, SDLK_ESCAPE),
+                                 key(SDL_KEYDOWN, SDLK_AC_BACK), quit});
     std::vector<Type> types;
     for (const ViewEvent& e : out)
         types.push_back(e.type);
-    EXPECT_EQ(types, (std::vector<Type>{Type::Background, Type::Foreground, Type::Quit, Type::Quit}))
-        << "one Background for focus lost + minimised, one Foreground back";
+    EXPECT_EQ(types, (std::vector<Type>{Type::Background, Type::Foreground, Type::Back, Type::Back, Type::Quit}))
+        << "one Background for focus lost + minimised, one Foreground back; a held Escape is one Back";
 }
 
 } // namespace
