@@ -221,6 +221,12 @@ std::optional<Rig> Rig::parse(const std::string& xml, const std::string& label, 
         report(label + ": rig: keys 'name', 'width' and 'height' (positive) are required");
         return std::nullopt;
     }
+    rig.frameWidth_ = in.integer(root, "frame-width", "rig").value_or(rig.width_);
+    if (rig.frameWidth_ < rig.width_) {
+        in.problem("rig", "key 'frame-width' is less than the width " + std::to_string(rig.width_) +
+                              "; frames are the rig's width");
+        rig.frameWidth_ = rig.width_;
+    }
 
     for (const pugi::xml_node& defs : root.children("defs"))
         rig.defs_ += innerXml(defs);
@@ -546,7 +552,8 @@ std::string Rig::svg(const Frame& frame) const {
 
     std::ostringstream out;
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
-        << width_ << "\" height=\"" << height_ << "\" viewBox=\"0 0 " << width_ << ' ' << height_ << "\">\n";
+        << frameWidth_ << "\" height=\"" << height_ << "\" viewBox=\"0 0 " << frameWidth_ << ' ' << height_
+        << "\">\n";
     out << "<!-- " << frame.name << ": made by tools/rig from the rig '" << name_ << "' -->\n";
     if (!defs_.empty())
         out << "<defs>" << defs_ << "</defs>\n";
@@ -560,7 +567,8 @@ std::string Rig::svg(const Frame& frame) const {
         }
         if (opacity <= 0)
             continue;
-        const Affine m = worldTransform(part->id, frame.states);
+        // the drawing keeps its own coordinates; only the written frame is wider
+        const Affine m = Affine::translate(frameShift(), 0) * worldTransform(part->id, frame.states);
         out << "<g id=\"" << part->id << "\" transform=\"matrix(" << number(m.a) << ' ' << number(m.b) << ' '
             << number(m.c) << ' ' << number(m.d) << ' ' << number(m.e) << ' ' << number(m.f) << ")\"";
         if (opacity < 1)

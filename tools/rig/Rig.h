@@ -99,8 +99,13 @@ class Rig {
     static std::optional<Rig> parse(const std::string& xml, const std::string& label, const Report& report);
 
     const std::string& name() const { return name_; }
+    /// The size the rig is drawn in: parts, pivots and poses use these coordinates.
     int width() const { return width_; }
     int height() const { return height_; }
+    /// The width of the written frames (`frame-width`, at least `width`; `width` when not given).
+    /// The drawing sits in the middle of a wider frame: it is moved right by `frameShift()`.
+    int frameWidth() const { return frameWidth_; }
+    double frameShift() const { return (frameWidth_ - width_) / 2.0; }
     const std::vector<Part>& parts() const { return parts_; }
 
     /// Every frame of every set, in file order, key poses tweened.
@@ -111,7 +116,7 @@ class Rig {
     Affine worldTransform(const std::string& part, const std::map<std::string, PartState>& states) const;
     /// A part is drawn when it and every ancestor are visible.
     bool drawn(const std::string& part, const std::map<std::string, PartState>& states) const;
-    /// The SVG document of one frame.
+    /// The SVG document of one frame: `frameWidth()` x `height()`, the drawing centred across it.
     std::string svg(const Frame& frame) const;
 
   private:
@@ -120,6 +125,7 @@ class Rig {
     std::string label_;
     std::string name_;
     int width_ = 0, height_ = 0;
+    int frameWidth_ = 0;
     std::string defs_;
     std::vector<Part> parts_;
     std::map<std::string, Pose> poses_;

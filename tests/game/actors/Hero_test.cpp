@@ -1,4 +1,6 @@
 #include "game/actors/Hero.h"
+#include "game/app/LoadingAssets.h"
+#include "stage/render/SpriteFrameCache.h"
 #include "stage/util/LogCapture.h"
 #include "stage/util/Random.h"
 #include "tests/game/actors/ActorFixture.h"
@@ -397,6 +399,33 @@ TEST_F(HeroTest, UnknownSetHasNoSpriteAndItsActionsAreHarmless) {
     step(40);
     EXPECT_EQ(h->getheroState(), 1);
     EXPECT_EQ(h->getLastAction(), 0);
+}
+
+// The built hero sheets: every frame is 189 wide, the width the chapter's landing and spike boxes
+// (x - width / 2 + 62.5, 64 wide) are centred on the hero for, and 200 high.
+using BuiltHeroSheets = ActorFixture;
+TEST_F(BuiltHeroSheets, EveryFrameIsWideEnoughToCentreTheLandingBox) {
+    stage::SpriteFrameCache& cache = stage::SpriteFrameCache::getInstance();
+    cache.removeSpriteFrames();
+    stage::Assets::shared().setBaseRoot(BRINDLEWICK_ASSET_ROOT);
+    for (const char* sheet : {"heroact01.plist", "heroact02.plist"}) {
+        ASSERT_NE(std::find(loadingAssets::sheets.begin(), loadingAssets::sheets.end(), sheet),
+                  loadingAssets::sheets.end())
+            << sheet << " is not a sheet the game loads";
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet)) << sheet;
+    }
+    for (heroNames set : {HeroPlain, HeroMasked}) {
+        Hero* h = Hero::create();
+        h->initHero(set);
+        ASSERT_NE(h->getSprite(), nullptr) << set;
+        EXPECT_EQ(h->getplayerSize(), stage::Size(189, 200)) << set;
+    }
+    for (const char* name : {"heroJump01.png", "heroLand11.png", "heroSpecial03.png", "heroFailed15.png",
+                             "heroJumpRight14.png"}) {
+        const stage::SpriteFrame* f = frame(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->getOriginalSize(), stage::Size(189, 200)) << name;
+    }
 }
 
 // Run under the sanitizers: the sprite and its animation must go with the hero.

@@ -130,6 +130,64 @@ TEST(Rig, SvgDrawsVisiblePartsInDepthOrder) {
         << text;
 }
 
+// A wider frame than the drawing: the canvas grows and the figure moves right by half the extra, so
+// it stays in the middle; the rig's own coordinates (pivots, transforms) do not change.
+TEST(Rig, FrameWidthWidensTheCanvasAndCentresTheDrawing) {
+    struct Case {
+        const char* attribute;
+        int frameWidth;
+        const char* viewBox;
+        const char* upperMatrix; // rest pose: the shift alone
+        bool problem;
+    };
+    const Case cases[] = {
+        {"", 100, "0 0 100 100", "matrix(1 0 0 1 0 0)", false},
+        {" frame-width=\"100\"", 100, "0 0 100 100", "matrix(1 0 0 1 0 0)", false},
+        {" frame-width=\"129\"", 129, "0 0 129 100", "matrix(1 0 0 1 14.5 0)", false},
+        {" frame-width=\"80\"", 100, "0 0 100 100", "matrix(1 0 0 1 0 0)", true},
+        {" frame-width=\"wide\"", 100, "0 0 100 100", "matrix(1 0 0 1 0 0)", true},
+    };
+    for (const Case& c : cases) {
+        std::string xml = kArm;
+        xml.replace(xml.find(" height=\"100\""), 0, c.attribute);
+        Collected log;
+        const std::optional<rig::Rig> r = rig::Rig::parse(xml, "arm.rig.xml", log.report());
+        ASSERT_TRUE(r.has_value()) << c.attribute;
+        EXPECT_EQ(r->width(), 100) << c.attribute;
+        EXPECT_EQ(r->frameWidth(), c.frameWidth) << c.attribute;
+        EXPECT_EQ(log.lines.size(), c.problem ? 1u : 0u) << c.attribute;
+        if (c.problem && !log.lines.empty()) {
+            EXPECT_EQ(log.lines[0].rfind("arm.rig.xml: rig: key 'frame-width'", 0), 0u) << log.lines[0];
+        }
+
+        const std::vector<rig::Frame> frames = r->frames(log.report());
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(r->svg(frameNamed(frames, "plain", "lift01.png")).c_str()));
+        const pugi::xml_node svg = doc.child("svg");
+        EXPECT_EQ(svg.attribute("width").as_int(), c.frameWidth) << c.attribute;
+        EXPECT_EQ(svg.attribute("height").as_int(), 100) << c.attribute;
+        EXPECT_STREQ(svg.attribute("viewBox").value(), c.viewBox) << c.attribute;
+        EXPECT_STREQ(svg.find_child_by_attribute("g", "id", "upper").attribute("transform").value(),
+                     c.upperMatrix)
+            << c.attribute;
+    }
+
+    // A turned part: the shift comes after its own transform, which stays in rig coordinates.
+    std::string xml = kArm;
+    xml.replace(xml.find(" height=\"100\""), 0, " frame-width=\"129\"");
+    Collected log;
+    const rig::Rig r = *rig::Rig::parse(xml, "arm.rig.xml", log.report());
+    const auto up = r.resolve("up", log.report());
+    const auto hand = r.worldTransform("hand", up).apply(55, 50);
+    EXPECT_NEAR(hand[0], 10, 1e-9) << "world transforms stay in the rig's coordinates";
+    rig::Frame f{"plain", "up.png", up};
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(r.svg(f).c_str()));
+    // upper turns -90 about (10, 50): matrix(0 -1 1 0 -40 60), then 14.5 to the right
+    EXPECT_STREQ(doc.child("svg").find_child_by_attribute("g", "id", "upper").attribute("transform").value(),
+                 "matrix(0 -1 1 0 -25.5 60)");
+}
+
 TEST(Rig, BadInputIsNamedAndSkipped) {
     const char* bad = R"(<rig name="bad" width="50" height="50" sheet="s">
       <part id="a" parent="b" pivot="1,2"><rect/></part>
@@ -213,6 +271,9 @@ TEST(Rig, HeroRigLoadsCleanly) {
     ASSERT_TRUE(r.has_value());
     const std::vector<rig::Frame> frames = r->frames(log.report());
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    // 189 wide: the game centres the landing box on the hero for frames of that width
+    EXPECT_EQ(r->frameWidth(), 189);
+    EXPECT_DOUBLE_EQ(r->frameShift(), 14.5);
     bool plain = false, masked = false;
     for (const rig::Frame& f : frames) {
         plain |= f.sheet == "heroact01" && f.name == "stand01.png";
