@@ -11,6 +11,7 @@
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/input/AccelerationListener.h"
+#include "stage/input/BackKeyListener.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/input/TouchListener.h"
 #include "stage/menus/MenuItem.h"
@@ -91,6 +92,8 @@ bool MainGame::init() {
     touchListener->onTouchMoved = [this](stage::Touch* t, stage::Event* e) { onTouchMoved(t, e); };
     touchListener->onTouchEnded = [this](stage::Touch* t, stage::Event* e) { onTouchEnded(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        stage::BackKeyListener::create([this] { return onBackKey(); }), this);
 
     if (level != 1) {
         getEventDispatcher()->setAccelerometerEnabled(true);
@@ -333,6 +336,10 @@ void MainGame::initDate() {
     freeX = true;
     platMoving = level == 3 || level == 4 || chapterType == 2 || chapterType == 4;
     failPlatsPending = true;
+    stabbed = false;
+    flyCrushed = false;
+    diamondTaken = false;
+    coinTotal = 0;
     escortDone = chapterType == 10;
     particleSpeed = getOr(keys::particleSpeed, 1.0f);
     particleParameter = getOr(keys::particleParameter, 1.0f);

@@ -1,0 +1,141 @@
+// The chapter scene with its characters, blocks and head-up display on the real level-1 content: one
+// `MainGame::tick` in the level-1 chapter whose setting file places the most rows (every story flag
+// its rows wait for set, so all of them are placed), and one frame drawn offscreen with the whole HUD
+// and the pause panel open with every power owned.
+#include "game/app/Keys.h"
+#include "game/app/LoadingAssets.h"
+#include "game/chapter/MainGame.h"
+#include "stage/data/Assets.h"
+#include "stage/data/PropertyList.h"
+#include "stage/director/Director.h"
+#include "stage/platform/SdlPlatform.h"
+#include "stage/platform/View.h"
+#include "stage/render/SpriteFrameCache.h"
+#include "stage/render/TextureCache.h"
+#include "stage/scene/Scene.h"
+#include "stage/storage/Settings.h"
+#include "stage/util/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void loadSheets() {
+    auto& frames = stage::SpriteFrameCache::getInstance();
+    for (auto sheet : loadingAssets::sheets) frames.addSpriteFramesWithFile(std::string(sheet));
+}
+
+/// The level-1 chapter (1 to 10) whose setting file places the most rows below its "maxblock"; the
+/// story flags those rows name are stored true so that every one of them is placed.
+int busiestLevel1Chapter(int& placed) {
+    int best = 1;
+    placed = -1;
+    stage::PropertyList level = stage::PropertyList::load("levelsGame/levels/level01.xml");
+    for (size_t i = 0; i < level.size(); ++i) {
+        auto entry = level.row(i);
+        const int chapter = entry.getInt("level"); // a chapter entry is keyed by "level"
+        if (chapter < 1 || chapter > 10) continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 10 + chapter);
+        stage::PropertyList rows = stage::PropertyList::load(path);
+        int count = 0;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (rows.row(r).getInt("block") < entry.getInt("maxblock")) ++count;
+        if (count > placed) {
+            placed = count;
+            best = chapter;
+        }
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 10 + best);
+    stage::PropertyList rows = stage::PropertyList::load(path);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto row = rows.row(r);
+        const std::string name = row.getString("name");
+        if (row.getInt("npc") > 0 && name.size() > 1 && name != "onlyCreateOneTime") set(keys::flag(name), true);
+    }
+    return best;
+}
+
+struct RealContent {
+    RealContent() {
+        stage::Log::setSink([](std::string_view) {});
+        stage::Director::resetForTests();
+        stage::Assets::shared().clear();
+        stage::Assets::shared().setBaseRoot(BRINDLEWICK_ASSET_ROOT);
+        stage::Settings::shared().clear();
+        set(keys::CurrentLevels, 1);
+        set(keys::heroTalk, 200);
+    }
+    ~RealContent() {
+        stage::Director::resetForTests();
+        stage::SpriteFrameCache::getInstance().removeSpriteFrames();
+        stage::TextureCache::getInstance().removeAllTextures();
+        stage::Log::setSink({});
+    }
+};
+
+MainGame* runningChapter() {
+    return static_cast<MainGame*>(stage::Director::getInstance()->getRunningScene()->getChildAt(0));
+}
+
+void BM_TickBusiestLevel1Chapter(benchmark::State& state) {
+    RealContent content;
+    loadSheets();
+    int placed = 0;
+    const int chapter = busiestLevel1Chapter(placed);
+    set(keys::CurrentChapter, chapter);
+    stage::Director* director = stage::Director::getInstance();
+    director->runWithScene(MainGame::createScene());
+    director->mainLoop(1.0f / 60);
+    MainGame* game = runningChapter();
+    game->platMoving = true;
+    for (auto _ : state) game->tick(1.0f / 60);
+    state.counters["chapter"] = chapter;
+    state.counters["rows"] = placed;
+    state.counters["characters"] = static_cast<double>(game->npcs.size());
+    state.counters["blocks"] = static_cast<double>(game->blocks.size());
+}
+BENCHMARK(BM_TickBusiestLevel1Chapter)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawnFrameWithFullHud(benchmark::State& state) {
+    RealContent content;
+    stage::SdlPlatformOptions offscreen;
+    offscreen.offscreen = true;
+    stage::installSdlPlatform(offscreen);
+    stage::Director* director = stage::Director::getInstance();
+    director->setView(stage::View::create("Brindlewick"));
+    director->setDesignResolutionSize(852, 1136, stage::ResolutionPolicy::FixedHeight);
+    if (!director->getView()->renderer()) {
+        state.SkipWithError("no offscreen GL view");
+        return;
+    }
+    loadSheets();
+    for (const BoolKey* owned : {&keys::smoke, &keys::meteor, &keys::fire, &keys::galaxy, &keys::sun, &keys::flower})
+        set(*owned, true);
+    set(keys::particleChoice, 1);
+    set(keys::helper, true);
+    set(keys::helpItemNumber, 2);
+    set(keys::quiteStart, true);
+    set(keys::quiteItemNumber, 3);
+    set(keys::relive, true);
+    set(keys::reliveItemNumber, 4);
+    set(keys::CurrentChapter, 3);
+    director->runWithScene(MainGame::createScene());
+    director->mainLoop(1.0f / 60);
+    MainGame* game = runningChapter();
+    game->menuPausedCallback(nullptr);
+    for (int i = 0; i < 90; ++i) director->mainLoop(1.0f / 60); // the panel's buttons faded in
+    for (auto _ : state) {
+        director->mainLoop(1.0f / 60);
+        benchmark::DoNotOptimize(director->getView()->readPixels());
+    }
+}
+BENCHMARK(BM_DrawnFrameWithFullHud)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
