@@ -343,6 +343,8 @@ void MainGame::pauseLtfChoice(int entry) {
         effectTextLabel->removeFromParentAndCleanup(true);
         effectTextLabel = nullptr;
     }
+    // only the panel itself goes transparent: its description stays readable on the pause panel
+    effectPanel->setCascadeOpacityEnabled(false);
     effectPanel->setOpacity(0);
     effectTextLabel = summaryCreate(entry);
     if (!effectTextLabel)
