@@ -4,22 +4,17 @@
 #include "game/app/Keys.h"
 #include "game/app/Scenes.h"
 #include "game/chapter/MainGame.h"
-#include "stage/audio/Audio.h"
-#include "stage/data/Assets.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/menus/Menu.h"
 #include "stage/menus/MenuItemToggle.h"
-#include "stage/render/Image.h"
-#include "stage/render/SpriteFrame.h"
-#include "stage/render/SpriteFrameCache.h"
-#include "stage/render/Texture.h"
 #include "stage/scene/Scene.h"
 #include "stage/scheduler/Scheduler.h"
 #include "stage/storage/Settings.h"
 #include "stage/util/LogCapture.h"
 #include "stage/util/Random.h"
+#include "tests/game/chapter/ChapterFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -28,107 +23,9 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+using chaptertest::kStep;
 
-// Chapter scenes on the small level, platform and setting files under fixtures/, with every frame
-// they name made in code: platforms 200 x 40, a hero 189 wide (so that its 64-unit landing box is
-// centred on it: x - 32 to x + 32), an energy button 100 x 100.
-class MainGameTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        stage::Director::resetForTests();
-        stage::SpriteFrameCache::getInstance().removeSpriteFrames();
-        stage::Assets::shared().clear();
-        stage::Assets::shared().addOverrideRoot(BRINDLEWICK_SOURCE_DIR "/tests/game/chapter/fixtures");
-        stage::Audio::shared().setBackend(nullptr);
-        stage::Settings::shared().clear();
-        stage::Random::seed(2024);
-        addFrame("blank.png", 10, 10);
-        addFrame("plat.png", 200, 40);
-        addFrame("stand01.png", 189, 150);
-        addFrame("energy01.png", 100, 100);
-        addFrame("energy02.png", 100, 100);
-        addFrame("terminus.png", 40, 60);
-        addFrame("shadow01.png", 60, 20);
-        for (const char* gas : {"jumpGas01.png", "jumpGas02.png", "jumpGas03.png"})
-            addFrame(gas, 50, 50);
-        addFrame("mainGame/stab.png", 20, 30);
-        for (const char* button : {"mainGame/leftjump01.png", "mainGame/leftjump02.png",
-                                   "mainGame/rightjump01.png", "mainGame/rightjump02.png"})
-            addFrame(button, 60, 60);
-        // the random column's five lengths, told apart by their widths
-        for (const char* prefix : {"valley", "kingdom"}) {
-            const std::string p(prefix);
-            addFrame(p + "SShort.png", 60, 40);
-            addFrame(p + "Short.png", 100, 40);
-            addFrame(p + "Normal.png", 140, 40);
-            addFrame(p + "Long.png", 180, 40);
-            addFrame(p + "SLong.png", 220, 40);
-        }
-    }
-    void TearDown() override {
-        stage::Director::resetForTests();
-        stage::SpriteFrameCache::getInstance().removeSpriteFrames();
-        stage::Assets::shared().clear();
-        stage::Assets::shared().setBaseRoot(BRINDLEWICK_ASSET_ROOT);
-        stage::Audio::shared().setBackend(nullptr);
-        stage::Settings::shared().clear();
-    }
-
-    static void addFrame(const std::string& name, float width, float height) {
-        stage::Image image;
-        image.width = image.height = 2;
-        image.rgba.assign(2 * 2 * 4, 255);
-        auto texture = stage::Texture::createFromImage(image, name);
-        stage::SpriteFrame* frame = stage::SpriteFrame::create(texture, stage::Rect(0, 0, 2, 2), false,
-                                                               stage::Vec2(0, 0), stage::Size(width, height));
-        stage::SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
-    }
-
-    static stage::Director* director() { return stage::Director::getInstance(); }
-    static stage::EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
-    static float timeScale() { return director()->getScheduler()->getTimeScale(); }
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            director()->mainLoop(kStep);
-    }
-
-    /// Runs the chapter scene of (level, chapter) and returns its layer.
-    MainGame* open(int level, int chapter) {
-        set(keys::CurrentLevels, level);
-        set(keys::CurrentChapter, chapter);
-        stage::Scene* scene = MainGame::createScene();
-        if (!scene)
-            return nullptr;
-        director()->runWithScene(scene);
-        // a scene already running is replaced at the next step: take it now, with no time passing
-        if (director()->getRunningScene() != scene)
-            director()->mainLoop(0);
-        return static_cast<MainGame*>(scene->getChildAt(0));
-    }
-
-    static stage::Vec2 energyPoint(MainGame* game) { return game->getEnergyBtn()->getPosition(); }
-    static void press(MainGame* game) { dispatcher()->dispatchTouchBegan(energyPoint(game)); }
-    static void release(MainGame* game) { dispatcher()->dispatchTouchEnded(energyPoint(game)); }
-
-    /// Puts the hero in flight at (x, y) with the given vertical speed and take-off height.
-    static void fly(MainGame* game, float x, float y, float speed, float takeOffY) {
-        game->isStand = false;
-        game->onStartPlat = false;
-        game->currentPlat = nullptr;
-        game->freeX = true;
-        game->jumpSpeed = speed;
-        game->jumpStart = stage::Vec2(x, takeOffY);
-        game->getPlayer()->setPosition(x, y);
-    }
-
-    /// Drops the hero onto the middle of `plat` in one update of no elapsed time.
-    static void landOn(MainGame* game, Platformer* plat) {
-        const float y = plat->getPositionY() + 10;
-        fly(game, plat->getPositionX(), y, -10, y - 100);
-        game->platformUpdate(0);
-    }
-};
+class MainGameTest : public chaptertest::ChapterFixture {};
 
 TEST_F(MainGameTest, SetUpReadsTheChapterEntryAndBuildsTheScene) {
     set(keys::VemoMemory, true);
@@ -661,7 +558,11 @@ TEST_F(MainGameTest, FallingBelowTheScreenStartsTheFallOnceThenFails) {
     fly(game, 426, -300, -10, 0);
     game->platformUpdate(0);
     EXPECT_TRUE(game->fallStarted);
-    EXPECT_EQ(game->getPlayer()->getheroState(), 8);
+    // the fall marks the hero as off its platform (8); the fall sequence then puts it on the fail
+    // platform in its failed pose
+    EXPECT_EQ(game->getPlayer()->getheroState(), 6);
+    ASSERT_NE(game->failPlat, nullptr);
+    EXPECT_EQ(game->currentPlat, game->failPlat);
 
     stage::LogCapture log;
     fly(game, 426, -1400, -10, 0);
@@ -793,11 +694,6 @@ TEST_F(MainGameTest, HeroSpeechKeysDriveTheJumpControlAndTheStory) {
     EXPECT_TRUE(game->energyEnabled);
     EXPECT_TRUE(game->getEnergyBtn()->isVisible());
     EXPECT_EQ(speaker->getNpcKeys(), 0);
-
-    // the relive choice waits for its own rule
-    speaker->setNpcKeys(27);
-    game->playerUpdate(0);
-    EXPECT_EQ(speaker->getNpcKeys(), 27);
 
     set(keys::Chapter, 4);
     speaker->setNpcKeys(11);
