@@ -127,7 +127,7 @@ void MainGame::reliveChoice() {
         currentPlat = firstPlat;
         if (!npcs.empty()) {
             Npc* follower = npcs[0];
-            follower->setPositionX(stage::ScreenAnchors::center().x);
+            follower->setPosition(stage::ScreenAnchors::center());
             follower->stopAllActions();
             follower->setNpcStand();
         }
