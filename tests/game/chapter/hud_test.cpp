@@ -441,4 +441,68 @@ TEST_F(HudTest, LoadingScreenShowsItsTextsOnlyForTypesOneAndNine) {
     }
 }
 
+TEST_F(HudTest, FallSequenceDropsTheViewOntoTheFailPlatform) {
+    MainGame* game = open(1, 1);
+    step();
+    const auto& plats = game->getPlatforms();
+    const Vec2 moved = plats[2]->getPosition();
+    plats[2]->setPositionX(moved.x + 90);
+    game->scheduler->setTimeScale(0.7f);
+    game->jumpScreenNum = 2;
+    game->maxJumpScreenNum = 1;
+    game->coinTotal = 5;
+    game->goldLabel->setString("5");
+    game->landCount = 2;
+    auto* coin = stage::Sprite::createWithSpriteFrameName("coin.png");
+    game->getPlayLayer()->addChild(coin, 10);
+    game->bkCoins.emplace_back(coin);
+
+    fly(game, 400, -300, -500, 0);
+    game->platformUpdate(0);
+    ASSERT_TRUE(game->fallStarted);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(game->maxJumpScreenNum, 2);
+    EXPECT_EQ(game->jumpScreenNum, 0);
+    EXPECT_EQ(plats[2]->getPosition(), moved);
+    ASSERT_NE(game->failPlat, nullptr);
+    EXPECT_EQ(game->currentPlat, game->failPlat);
+    EXPECT_FLOAT_EQ(game->failPlat->getPositionX(), 400);
+    EXPECT_TRUE(shown(game->loseSprite01));
+    EXPECT_TRUE(shown(game->loseSprite02));
+    EXPECT_EQ(game->getPlayer()->getheroState(), 6);
+    EXPECT_TRUE(game->isStand);
+    EXPECT_FALSE(game->isJumping);
+    EXPECT_EQ(game->landCount, 0);
+    EXPECT_FLOAT_EQ(game->jumpSpeed, 0);
+    EXPECT_FLOAT_EQ(game->carrySpeed, 0);
+    EXPECT_FALSE(game->energyEnabled);
+    EXPECT_FALSE(game->getEnergyBtn()->isVisible());
+    EXPECT_FALSE(game->platMoving);
+    EXPECT_EQ(game->coinTotal, 0);
+    EXPECT_EQ(game->goldLabel->getString(), "0");
+    EXPECT_EQ(coin->getParent(), nullptr);
+
+    wait(0.5f);
+    EXPECT_EQ(game->getPlayLayer()->getPosition(), Vec2(0, 1136));
+    EXPECT_FLOAT_EQ(game->goldLabel->getScale(), 1.0f);
+}
+
+TEST_F(HudTest, FallInLevelFourSetsThePlatformDirectionsBack) {
+    MainGame* game = open(4, 1);
+    step();
+    const auto& plats = game->getPlatforms();
+    for (int row = 0; row < 3; ++row)
+        game->leftPlatBtn[row]->activate();
+    fly(game, 400, -300, -500, 0);
+    game->lastPlat = plats[2];
+    game->platformUpdate(0);
+    ASSERT_EQ(plats.size(), 6u); // three of the chapter's, three fail platforms
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(plats[static_cast<size_t>(row)]->getPlatDir(), PlayerNone);
+        EXPECT_EQ(game->leftPlatBtn[row]->getSelectedIndex(), 0u);
+        EXPECT_EQ(game->rightPlatBtn[row]->getSelectedIndex(), 0u);
+    }
+}
+
 } // namespace
