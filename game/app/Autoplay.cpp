@@ -1,5 +1,7 @@
 #include "game/app/Autoplay.h"
 
+#include "game/actors/Npc.h"
+
 #include "game/actors/Hero.h"
 #include "game/actors/Platformer.h"
 #include "game/app/Scenes.h"
@@ -15,6 +17,10 @@
 #include <cstdlib>
 
 namespace {
+
+bool bubbleShown(const Npc* character) {
+    return character && (character->getIsTalking() || character->getTalkPopup());
+}
 
 constexpr double kStep = 1.0 / 60.0;
 // A press that cannot be made for this long will never be made (no jump control comes back).
@@ -195,6 +201,12 @@ bool Autoplay::canPress(const MainGame& game) const {
     // without its animation (no side jumps). Where the platforms wait for the press, the player also
     // lets a landing play out, since a press during a landing at a platform's edge jumps off
     // sideways; elsewhere the platforms never stop, and a press during the landing makes a combo.
+    // A speech bubble takes every touch until it closes: a person reads it out first.
+    if (bubbleShown(game.npc))
+        return false;
+    for (const auto& character : game.npcs)
+        if (bubbleShown(character.get()))
+            return false;
     const int state = game.player->getheroState();
     if (onePressPerScreen(game.chapterType))
         return game.energyBtn->getOpacity() == 255 && state == 1;

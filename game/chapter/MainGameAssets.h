@@ -96,7 +96,7 @@ inline constexpr std::string_view blackHoleParticle = "particles/blackHole02.pli
 inline constexpr std::string_view memoryParticle = "particles/memory.plist";
 } // namespace hud
 
-inline constexpr std::array<AssetName, 80> names{{
+inline constexpr std::array<AssetName, 82> names{{
     {"image", valleyFar},
     {"file", settingFile},
     {"image", valleyNear},
@@ -177,13 +177,13 @@ inline constexpr std::array<AssetName, 80> names{{
     {"image", hud::flower02},
     {"frame", hud::failPlatNormal},
     {"frame", hud::failPlatShort},
+    {"particle", hud::blackHoleParticle},
+    {"particle", hud::memoryParticle},
 }};
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 2> awaitingContent{{
-    {"particle", hud::blackHoleParticle},
-    {"particle", hud::memoryParticle},
+inline constexpr std::array<AssetName, 0> awaitingContent{{
 }};
 
 } // namespace mainGameAssets
