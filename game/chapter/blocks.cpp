@@ -117,8 +117,12 @@ void MainGame::placeCharacter(const stage::PlistRow& row) {
     if (stage::Sprite* figure = character->GetSprite())
         character->setContentSize(figure->getContentSize());
     character->setAnchorPoint(Vec2(0, 0));
-    if (flip == 1)
+    if (flip == 1) {
+        // the character node draws nothing of its own: its figure is what must face the other way
         character->setFlippedX(true);
+        if (stage::Sprite* figure = character->GetSprite())
+            figure->setFlippedX(true);
+    }
 
     if (name.size() > 1) {
         if (name == "onlyCreateOneTime") {
