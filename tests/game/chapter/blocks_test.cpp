@@ -190,7 +190,13 @@ TEST_F(BlocksTest, PlacedCharactersStandByTheirLowerLeftCornerAndTriggerOnesAreL
     EXPECT_EQ(first->getPosition(), stage::Vec2(centerX + 10, 300));
     EXPECT_EQ(first->getAnchorPoint(), stage::Vec2(0, 0));
     EXPECT_EQ(first->getContentSize(), stage::Size(80, 200));
-    EXPECT_TRUE(first->isFlippedX());
+    // the character node draws nothing itself: the figure is what faces the other way
+    ASSERT_NE(first->GetSprite(), nullptr);
+    EXPECT_TRUE(first->GetSprite()->isFlippedX());
+    step(30); // and keeps it through its standing frames
+    EXPECT_TRUE(first->GetSprite()->isFlippedX());
+    ASSERT_NE(character(game, 23), nullptr);
+    EXPECT_FALSE(character(game, 23)->GetSprite()->isFlippedX());
     EXPECT_EQ(first->getParent(), game->getPlayLayer());
     EXPECT_EQ(first->getLocalZOrder(), 4);
     EXPECT_EQ(first->getNpcDialog(), 7);
