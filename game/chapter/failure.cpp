@@ -186,6 +186,10 @@ void MainGame::failCallback() {
     if (gameOver)
         return;
     gameOver = true;
+    // The fall goes on while the pause panel is open: close it first, or resuming from it would
+    // start the frame update again and hide the home button of the game over.
+    if (panelOpen)
+        menuReturnCallback(returnBtn);
     stage::log("game is over!");
     isPaused = true;
     showNode(pauseBtn, false);
