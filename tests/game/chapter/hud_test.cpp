@@ -505,4 +505,26 @@ TEST_F(HudTest, FallInLevelFourSetsThePlatformDirectionsBack) {
     }
 }
 
+TEST_F(HudTest, GameOverWhileThePanelIsOpenStaysOverAfterResuming) {
+    set(keys::relive, true); // but no item: the fall ends the game
+    MainGame* game = open(1, 3);
+    step();
+    fly(game, 400, -300, -500, 0);
+    game->platformUpdate(0);
+    wait(0.3f);
+    game->menuPausedCallback(nullptr); // the view is still dropping; the question comes anyway
+    wait(1.0f);
+    EXPECT_FALSE(game->panelOpen);
+    game->menuReturnCallback(nullptr);
+    EXPECT_TRUE(game->isPaused);
+    EXPECT_TRUE(shown(game->homeBtn));
+    EXPECT_FALSE(shown(game->pauseBtn));
+    EXPECT_FALSE(shown(game->returnBtn));
+    EXPECT_FALSE(shown(game->pauseBG02Sprite));
+    EXPECT_FALSE(game->energyEnabled);
+    const float landTime = game->landTime;
+    step(5);
+    EXPECT_FLOAT_EQ(game->landTime, landTime);
+}
+
 } // namespace
