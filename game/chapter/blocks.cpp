@@ -124,6 +124,8 @@ void MainGame::placeCharacter(const stage::PlistRow& row) {
             figure->setFlippedX(true);
     }
 
+    // A character that is not placed is dropped; its figure's animation, already running, goes with
+    // it (a running action keeps its node alive).
     if (name.size() > 1) {
         if (name == "onlyCreateOneTime") {
             stage::log("only create one time is true and npc number is %d", number);
@@ -131,12 +133,14 @@ void MainGame::placeCharacter(const stage::PlistRow& row) {
             stage::log("create bool is %s", once.name.c_str());
             if (get(once)) {
                 stage::log("non-create one time npc %d", number);
+                character->cleanup();
                 return;
             }
             set(once, true);
             stage::log("create one time npc %d", number);
         } else if (!get(keys::flag(name))) {
             stage::log("non-create one time npc %d", number);
+            character->cleanup();
             return;
         }
     }
