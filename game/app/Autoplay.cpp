@@ -156,6 +156,11 @@ void Autoplay::step() {
         return;
     }
     MainGame* game = runningGame();
+    if (phase_ == Phase::Celebrating) {
+        ++frame_;
+        celebrate(game);
+        return;
+    }
     if (!game) {
         if (phase_ != Phase::Starting) {
             // something else replaced the chapter (a menu, a story scene): nothing left to climb
@@ -188,6 +193,8 @@ void Autoplay::step() {
         break;
     case Phase::Flying:
         follow(*game);
+        break;
+    case Phase::Celebrating:
         break;
     }
 }
@@ -345,8 +352,29 @@ void Autoplay::pressFailed() {
     startAttempt();
 }
 
+void Autoplay::celebrate(const MainGame* game) {
+    // a performance may replace the chapter with its own scene: the victory has run by then
+    if (!game || game->endButtonsShown || game->performanceDone) {
+        outcome_ = Outcome::Goal;
+        std::printf("[autoplay] won t=%s\n", formatSeconds(static_cast<double>(frame_) * kStep).c_str());
+        std::fflush(stdout);
+        return;
+    }
+    if (frame_ - celebratingSince_ > kMaxCelebrationFrames) {
+        outcome_ = Outcome::Stuck;
+        std::printf("[autoplay] stuck t=%s: the victory showed no end buttons\n",
+                    formatSeconds(static_cast<double>(frame_) * kStep).c_str());
+        std::fflush(stdout);
+    }
+}
+
 void Autoplay::finish(Outcome outcome) {
     outcome_ = outcome;
+    if (outcome == Outcome::Goal) {
+        outcome_ = Outcome::Playing;
+        phase_ = Phase::Celebrating;
+        celebratingSince_ = frame_;
+    }
     const double t = static_cast<double>(frame_) * kStep;
     std::printf("[autoplay] %s t=%s\n", outcome == Outcome::Goal ? "goal" : "stuck",
                 formatSeconds(t).c_str());

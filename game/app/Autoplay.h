@@ -90,7 +90,7 @@ class Autoplay {
 
   private:
     enum class Outcome { Playing, Goal, Stuck };
-    enum class Phase { Starting, Waiting, Holding, Flying };
+    enum class Phase { Starting, Waiting, Holding, Flying, Celebrating };
 
     struct Press {
         int frames = 0;
@@ -111,6 +111,12 @@ class Autoplay {
     void keepPress();
     void pressFailed();
     void finish(Outcome outcome);
+    /// After the goal: waits for the victory to play out (its end buttons, or the performance that
+    /// takes over), so that what the victory stores is written, and prints "won".
+    void celebrate(const MainGame* game);
+    int celebratingSince_ = 0;
+    /// The longest a victory may take to show its end buttons.
+    static constexpr int kMaxCelebrationFrames = 60 * 60;
 
     std::uint64_t seed_;
     std::vector<stage::Settings::Entry> startSettings_;

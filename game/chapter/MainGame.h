@@ -4,6 +4,7 @@
 #include "stage/base/Size.h"
 #include "stage/base/Vec2.h"
 #include "stage/data/PropertyList.h"
+#include "stage/menus/NinePatchButton.h"
 #include "stage/scene/Layer.h"
 
 #include <array>
@@ -34,6 +35,16 @@ class TouchListener;
 struct Acceleration;
 } // namespace stage
 
+/// The particle powers the hero can carry (the pause panel's toggles 1 to 6 choose them).
+enum class Particle : int {
+    Smoke = 2,
+    Flower = 3,
+    Fire = 4,
+    Meteor = 5,
+    Galaxy = 6,
+    Sun = 7,
+};
+
 /// The performance a story chapter plays; only stored and handed back by the scene.
 enum Performance : int {
     PerformNone = 0,
@@ -62,6 +73,8 @@ class MainGame : public stage::Layer {
     /// Lets go of the lists; the nodes themselves go with the layer's tree.
     ~MainGame() override;
     bool init() override;
+    /// Also stops the animations of the coins that wait outside the tree to be laid.
+    void cleanup() override;
 
     virtual bool getblockCrush() { return blockCrush; }
     virtual void setblockCrush(bool crush) { blockCrush = crush; }
@@ -178,23 +191,55 @@ class MainGame : public stage::Layer {
     void reliveChoiceLevel3();
 
     // --- steps of the rules built later (one file per concern; empty for now) --------------------
-    void coinsCreate();        // coins.cpp
-    void coinPickup();         // coins.cpp
+    // --- coins (coins.cpp) ------------------------------------------------------------------------
+    /// Lays the chapter's coins: all of them, fresh, on the newest chapter (and in type 3), else
+    /// those still to be collected. Never in chapter 10.
+    void coinsCreate();
+    /// Puts coin `index` on the stage with its animation.
+    void layCoin(size_t index);
+    /// A coin touched by the hero is collected: its value counts once the chapter is won.
+    void coinPickup();
+
     void signCreate();         // effects.cpp
     void fogCreate();          // effects.cpp
     void changeColor();        // effects.cpp
     void restoreColor();       // effects.cpp
     /// Draws `sprite` through the grey shader ("gray.vsh", "gray.fsh"); null is ignored.
     void sprAddGray(stage::Sprite* sprite); // effects.cpp
-    void particleCreate();                  // items.cpp
-    void menuParticleCallback(stage::Ref* sender); // items.cpp
+    // --- powers and gifts (items.cpp) --------------------------------------------------------------
+    /// Handler of the six power toggles: switches a power on (the others off) or off.
+    void menuParticleCallback(stage::Ref* sender);
+    /// Restores the stored power at the chapter start.
+    void particleCreate();
+    /// The particle effect of a power on the hero (or on the torch in the fog chapters).
+    void particleSet(Particle kind);
+    /// A closed gift box over the end buttons; several stack, each keeping its own kind and count.
+    void giftBox(int kind, int count);
+    void menuGiftBtnCallback(stage::Ref* sender);
+    void menuCloseGiftBtnCallback(stage::Ref* sender, stage::NinePatchButton::EventType event);
     void littleCG();                        // story.cpp
     void mainLineUpdate(float dt);          // story.cpp
     void flyUpdate(float dt);               // story.cpp
-    void congratulations();                 // victory.cpp
-    void menuNextCallback(stage::Ref* sender);     // victory.cpp
-    void menuAwardBtnCallback(stage::Ref* sender); // victory.cpp
-    void jumpNewLevel(stage::Node* veil);          // victory.cpp
+    // --- victory and score (victory.cpp) ---------------------------------------------------------
+    /// The victory: progress stored, the run's coins made permanent, the victory animation.
+    void congratulations();
+    /// End of the victory animation: the scene pauses, the end buttons and the score bar come.
+    void winCallback(stage::Ref* sender);
+    /// The level's coin-value bar with its four reward markers, and the rewards passed.
+    void score();
+    void playerWinAct();
+    void fireWork();
+    /// The closing fireworks, then back to the title.
+    void finalFantasy();
+    void menuNextCallback(stage::Ref* sender);
+    void menuAwardBtnCallback(stage::Ref* sender);
+    /// Into the story chapter the loading screen announced (-2 after the black hole, -14 after the
+    /// memory).
+    void jumpNewLevel(stage::Node* veil);
+
+    // --- story set pieces (story.cpp; built with the story) ----------------------------------------
+    void performanceLoading();
+    void blackHole();
 
     // --- read-outs for tests and tools ----------------------------------------------------------
     int getLevel() const { return level; }
@@ -342,12 +387,44 @@ class MainGame : public stage::Layer {
     /// The follower was sent back for the current fall (once per fall).
     bool followerSentBack = false;
 
-    // coins of the current attempt
+    // coins of the current attempt (a chapter holds at most ten coins)
+    static constexpr std::size_t kMaxCoins = 10;
+    std::array<bool, kMaxCoins> coinOnStage{};
+    std::array<int, kMaxCoins> coinGot{};
+    int coinGotCount = 0;
     int coinTotal = 0;
     bool diamondTaken = false;
 
     // captions
     stage::PropertyList summaryList;
+
+    // powers and gifts
+    /// The power's effect on the hero or the torch; null without a power.
+    stage::Node* heroParticle = nullptr;
+    /// The hero's torch in the fog chapters; null until the fog is built.
+    stage::Node* torch = nullptr;
+    int giftKind = 0;
+    int giftCount = 0;
+    /// One gift box on screen, from closed box to open panel.
+    struct Gift {
+        int kind = 0;
+        int count = 0;
+        stage::Sprite* dim = nullptr;
+        stage::Menu* boxMenu = nullptr;
+        stage::MenuItem* box = nullptr;
+        stage::Sprite* glow = nullptr;
+        stage::Node* panel = nullptr;
+        stage::Ref* closeButton = nullptr;
+    };
+    std::vector<Gift> gifts;
+
+    // victory
+    int storedChapter = 0;
+    stage::ProgressBar* scoreBar = nullptr;
+    /// The end buttons of the victory are shown (the built-in player's "won").
+    bool endButtonsShown = false;
+    /// A performance or the black hole took over from the victory.
+    bool performanceDone = false;
 
     // HUD and effect nodes, built by the HUD and effect set-up steps; null until then
     stage::Menu* platBtnMenu = nullptr;
@@ -434,6 +511,19 @@ class MainGame : public stage::Layer {
     void helperRelease();
     /// The character that flees ahead of the hero (level 3, chapter -15) and the one that rides it.
     void followerRules();
+    stage::MenuItemToggle* toggleOfChoice(int choice) const;
+    /// Sets the four jump multipliers, in the members and in the store.
+    void storeMultipliers(float speed, float parameter, float jump, float fireRange);
+    /// Shows or hides the end buttons the chapter type offers after a victory.
+    void showEndButtons(bool shown);
+    /// The coin rewards of the level for its new coin value `mp`.
+    void grantRewards(int mp, bool& smokeGranted);
+    /// A Feather of Return with its gift box.
+    void grantRelive();
+    /// Only levels 1 and 2 have an award chapter for the diamond.
+    bool awardLeadsOn() const;
+    /// The gift whose closed box (or, with `byPanel`, whose close button) is `sender`.
+    Gift* giftOf(stage::Ref* sender, bool byPanel);
     /// Puts a badge and a counter label ("%d" of `count`) on an item button.
     stage::MenuItem* counterButton(stage::MenuItem* button, stage::Label*& counter, int count, int tag);
     /// The right-to-left HUD: the left column moves to the right edge, the pause button to the left.

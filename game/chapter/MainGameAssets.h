@@ -31,6 +31,9 @@ inline constexpr std::string_view rightJumpImage = "mainGame/rightjump01.png";
 inline constexpr std::string_view rightJumpOnImage = "mainGame/rightjump02.png";
 inline constexpr std::string_view helpFlashImage = "mainGame/pauseBG03.png";
 inline constexpr std::string_view fogBackImage = "mainGame/fogBG.png";
+inline constexpr std::string_view goldEffectFrames = "goldeffect%02d.png";
+inline constexpr std::string_view diamondEffectFrames = "diamondeffect%02d.png";
+inline constexpr std::string_view goldIconImages = "mainGame/Gold%02d.png";
 inline constexpr std::string_view grayVertexShader = "gray.vsh";
 inline constexpr std::string_view grayFragmentShader = "gray.fsh";
 
@@ -95,6 +98,53 @@ inline constexpr std::string_view failPlatShort = "greyShort.png";
 inline constexpr std::string_view blackHoleParticle = "particles/blackHole02.plist";
 inline constexpr std::string_view memoryParticle = "particles/memory.plist";
 } // namespace hud
+
+/// The powers' particle effects and the gift box.
+namespace items {
+inline constexpr std::string_view smokeHero = "particles/smoke02.plist";
+inline constexpr std::string_view smokeTorch = "particles/smoke01.plist";
+inline constexpr std::string_view flowerHero = "particles/flower.plist";
+inline constexpr std::string_view flowerTorch = "particles/flowerup.plist";
+inline constexpr std::string_view fire = "particles/classicFire.plist";
+inline constexpr std::string_view meteorHero = "particles/metoer02.plist";
+inline constexpr std::string_view meteorTorch = "particles/metoer03.plist";
+inline constexpr std::string_view galaxy = "particles/gravityFire.plist";
+inline constexpr std::string_view sun = "particles/cyanFire.plist";
+inline constexpr std::string_view giftBoxImage = "mainGame/giftbox01.png";
+inline constexpr std::string_view giftBoxPressedImage = "mainGame/giftbox02.png";
+inline constexpr std::string_view giftGlowImage = "mainGame/giftlight.png";
+inline constexpr std::string_view giftPanelImage = "mainGame/dialog04.png";
+inline constexpr std::string_view giftEffectFrame = "gifteffect01.png";
+inline constexpr std::string_view giftNumberFrame = "giftnumber.png";
+inline constexpr std::string_view levelDigitsImage = "levelsGame/levelnumber.png";
+inline constexpr std::string_view closeButtonImage = "mainGame/talkBtn001.png";
+inline constexpr std::string_view closeButtonPressedImage = "mainGame/talkBtn002.png";
+} // namespace items
+
+/// The victory, the score bar and its rewards.
+namespace victory {
+inline constexpr std::string_view congratulationParticle = "particles/congratulationP1.plist";
+inline constexpr std::string_view fireworkParticle = "particles/firework.plist";
+inline constexpr std::string_view congratulationFrames = "Congratulation%02d.png";
+inline constexpr std::string_view congratulationBack = "mainGame/CongratulationBG.png";
+inline constexpr std::string_view rewardImages = "mainGame/reward%02d.png";
+inline constexpr std::string_view perfectImages = "mainGame/perfect%02d.png";
+inline constexpr std::string_view successRays = "mainGame/success02.png";
+inline constexpr std::string_view successFront = "mainGame/success03.png";
+inline constexpr std::string_view interfaceRing = "startUI/interface.png";
+inline constexpr std::string_view endFrames = "end%02d.png";
+inline constexpr std::string_view barFill = "schedule01.png";
+inline constexpr std::string_view barBack = "schedule02.png";
+inline constexpr std::string_view smallDigits = "mainGame/number01.png";
+inline constexpr std::string_view helperGrey = "mainGame/helper0.png";
+inline constexpr std::string_view quiteGrey = "mainGame/quite0.png";
+inline constexpr std::string_view reliveGrey = "mainGame/relive0.png";
+inline constexpr std::string_view smokeGrey = "mainGame/smoke0.png";
+inline constexpr std::string_view helperMarker = "mainGame/helper.png";
+inline constexpr std::string_view quiteMarker = "mainGame/quite.png";
+inline constexpr std::string_view reliveMarker = "mainGame/relive.png";
+inline constexpr std::string_view smokeMarker = "mainGame/smoke.png";
+} // namespace victory
 
 inline constexpr std::array<AssetName, 82> names{{
     {"image", valleyFar},
@@ -183,7 +233,49 @@ inline constexpr std::array<AssetName, 82> names{{
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 0> awaitingContent{{
+inline constexpr std::array<AssetName, 42> awaitingContent{{
+    {"particle", items::smokeHero},
+    {"particle", items::smokeTorch},
+    {"particle", items::flowerHero},
+    {"particle", items::flowerTorch},
+    {"particle", items::fire},
+    {"particle", items::meteorHero},
+    {"particle", items::meteorTorch},
+    {"particle", items::galaxy},
+    {"particle", items::sun},
+    {"image", items::giftBoxImage},
+    {"image", items::giftBoxPressedImage},
+    {"image", items::giftGlowImage},
+    {"image", items::giftPanelImage},
+    {"frame", items::giftEffectFrame},
+    {"frame", items::giftNumberFrame},
+    {"image", items::levelDigitsImage},
+    {"image", items::closeButtonImage},
+    {"image", items::closeButtonPressedImage},
+    {"particle", victory::congratulationParticle},
+    {"particle", victory::fireworkParticle},
+    {"frame", victory::congratulationFrames},
+    {"image", victory::congratulationBack},
+    {"image", victory::rewardImages},
+    {"image", victory::perfectImages},
+    {"image", victory::successRays},
+    {"image", victory::successFront},
+    {"image", victory::interfaceRing},
+    {"frame", victory::endFrames},
+    {"frame", victory::barFill},
+    {"frame", victory::barBack},
+    {"image", victory::smallDigits},
+    {"image", victory::helperGrey},
+    {"image", victory::quiteGrey},
+    {"image", victory::reliveGrey},
+    {"image", victory::smokeGrey},
+    {"image", victory::helperMarker},
+    {"image", victory::quiteMarker},
+    {"image", victory::reliveMarker},
+    {"image", victory::smokeMarker},
+    {"frame", goldEffectFrames},
+    {"frame", diamondEffectFrames},
+    {"image", goldIconImages},
 }};
 
 } // namespace mainGameAssets

@@ -164,6 +164,10 @@ void MainGame::placeBlock(const stage::PlistRow& row) {
     const std::string name = row.getString("name");
     const int crush = row.getInt("crush");
 
+    if (crush == 3 && bkCoins.size() >= kMaxCoins) {
+        row.report("key \"crush\": a chapter holds at most 10 coins; this one is left out");
+        return;
+    }
     stage::RefPtr<stage::Sprite> block(stage::Sprite::createWithSpriteFrameName(name));
     if (!block)
         return;
@@ -265,4 +269,14 @@ void MainGame::startOrPark(stage::Node* target, const stage::PlistRow& row, int 
         return;
     }
     target->runAction(built);
+}
+
+void MainGame::cleanup() {
+    // A coin's animation starts when its row is read, but the coin enters the tree only when it is
+    // laid (and a collected one never is). A running action keeps its node alive: stop the coins
+    // left outside, or each would outlive the scene.
+    for (auto& coin : bkCoins)
+        if (coin && !coin->getParent())
+            coin->cleanup();
+    Layer::cleanup();
 }
