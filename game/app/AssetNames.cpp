@@ -7,6 +7,7 @@
 #include "game/app/ActorsShowcaseAssets.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGameAssets.h"
+#include "game/menus/StartGameAssets.h"
 
 #include <set>
 #include <span>
@@ -22,6 +23,7 @@ const std::span<const AssetName> kTables[] = {
     popupLayerAssets::names,
     mainGameAssets::names,
     showcaseAssets::names,
+    startGameAssets::names,
 };
 
 } // namespace

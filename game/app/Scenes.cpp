@@ -5,6 +5,7 @@
 #include "game/app/LoadingAssets.h"
 #include "game/app/StandIn.h"
 #include "game/chapter/MainGame.h"
+#include "game/menus/StartGame.h"
 #include "stage/app/SceneRegistry.h"
 #include "stage/render/SpriteFrameCache.h"
 #include "stage/util/Log.h"
@@ -24,7 +25,12 @@ void loadMissingSheets() {
 std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
     return {
         {loadingSceneName, [] { return Loading::createScene(); }},
-        {titleSceneName, [] { return StandIn::createScene(titleSceneName); }},
+        {titleSceneName,
+         [] {
+             loadMissingSheets();
+             return StartGame::createScene();
+         }},
+        {"levels", [] { return StandIn::createScene("levels"); }},
         {tutorialSceneName, [] { return StandIn::createScene(tutorialSceneName); }},
         {chaptersSceneName, [] { return StandIn::createScene(chaptersSceneName); }},
         {actorsSceneName, [] { return ActorsShowcase::createScene(); }},
