@@ -21,11 +21,12 @@ namespace {
 // The built-in player's own options, taken off the command line before the runner reads it:
 // "--autoplay-holds 192,546" (the first presses' holds in frames, played as given) and
 // "--autoplay-max-hold SECONDS" (the longest hold tried), "--autoplay-coarse" (holds in tenths of
-// a second only).
+// a second only), "--autoplay-trace" (the hero's path of every attempt).
 struct AutoplayOptions {
     std::vector<int> holds;
     int maxHoldFrames = 0;
     bool coarse = false;
+    bool trace = false;
 };
 
 bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, std::string& error) {
@@ -34,6 +35,10 @@ bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, s
         const std::string& a = args[i];
         if (a == "--autoplay-coarse") {
             out.coarse = true;
+            continue;
+        }
+        if (a == "--autoplay-trace") {
+            out.trace = true;
             continue;
         }
         if (a != "--autoplay-holds" && a != "--autoplay-max-hold") {
@@ -88,7 +93,8 @@ int main(int argc, char** argv) {
         std::fputs(stage::runOptionsHelp(), stdout);
         std::fputs("  --autoplay-holds LIST the first presses' holds in frames (192,546), played as given\n"
                    "  --autoplay-max-hold S the longest hold the built-in player tries, in seconds\n"
-                   "  --autoplay-coarse     the built-in player tries holds in tenths of a second only\n",
+                   "  --autoplay-coarse     the built-in player tries holds in tenths of a second only\n"
+                   "  --autoplay-trace      the built-in player prints the hero's path of every attempt\n",
                    stdout);
         return 0;
     }
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
     if (options->autoplay) {
         autoplay = std::make_unique<Autoplay>(options->seed.value_or(1u), autoplayOptions.holds,
                                               autoplayOptions.maxHoldFrames, autoplayOptions.coarse);
+        autoplay->setTraceHero(autoplayOptions.trace);
         hooks.beforeLaunch = [&autoplay](const stage::RunOptions&) { autoplay->begin(); };
         hooks.beforeStep = [&autoplay](double) { autoplay->step(); };
         hooks.finished = [&autoplay] { return autoplay->finished(); };

@@ -172,8 +172,13 @@ void Autoplay::step() {
     if (phase_ == Phase::Starting) {
         phase_ = Phase::Waiting;
         waitingSince_ = 0;
+        if (traceHero_)
+            std::printf("[autoplay] attempt\n");
     }
     ++frame_;
+    if (traceHero_ && game->player && frame_ % 3 == 0)
+        std::printf("[autoplay] hero x=%.1f y=%.1f\n", static_cast<double>(game->player->getPositionX()),
+                    static_cast<double>(game->player->getPositionY()));
 
     switch (phase_) {
     case Phase::Starting:

@@ -60,6 +60,10 @@ class Autoplay {
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
 
+    /// With tracing on, every attempt prints "[autoplay] attempt" and then the hero's position in
+    /// the play layer every third step ("[autoplay] hero x=X y=Y"): authors place coins on a climb
+    /// with it (scripts/place-coins).
+    void setTraceHero(bool trace) { traceHero_ = trace; }
     /// Remembers the stored settings every attempt starts from.
     void begin();
     /// Plays one fixed step's worth of touches; call it before the director's step.
@@ -115,6 +119,7 @@ class Autoplay {
     /// takes over), so that what the victory stores is written, and prints "won".
     void celebrate(const MainGame* game);
     int celebratingSince_ = 0;
+    bool traceHero_ = false;
     /// The longest a victory may take to show its end buttons.
     static constexpr int kMaxCelebrationFrames = 60 * 60;
 
