@@ -18,11 +18,11 @@ sed 's/plat\.png/valleyNormal.png/g' "$fixtures/levelsGame/levels/Chapter14.xml"
 run() { # name, input script
     printf "$2" > "$data/$1.txt"
     "$game" --headless --scene chapter --seconds 4 --data-dir "$data/$1" --assets "$data/assets" \
-        --set CurrentLevels=int:1 --set CurrentChapter=int:4 --set heroTalk=int:9 --set particleChoice=int:1 \
+        --set CurrentLevels=int:1 --set CurrentChapter=int:4 --set heroTalk=int:9 --set smoke=bool:true --set particleChoice=int:1 \
         --input "$data/$1.txt" --log "$data/$1.log" --trace-scenes > "$data/$1.out" 2>&1
 }
 
-# open only: the panel shows the chosen power's title, and the press is not taken
+# open only: the panel shows the chosen power's title (smoke, owned), and the press is not taken
 run open 't=1.5 back\nt=2.5 touch-began 732 120\nt=2.7 touch-ended 732 120\n'
 grep -qx 'pause title label create no. 61.' "$data/open.log"
 if grep -q '^player is jump' "$data/open.log"; then exit 1; fi

@@ -168,7 +168,8 @@ TEST_F(HudTest, PausePanelShowsOwnedPowersAndPlaceholdersForTheRest) {
 }
 
 TEST_F(HudTest, OpeningAndClosingThePanelKeepsOneDescriptionAndOneTitle) {
-    set(keys::particleChoice, 1);
+    set(keys::smoke, true);
+    set(keys::particleChoice, 1); // smoke
     MainGame* game = open(1, 1);
     stage::LogCapture log;
     for (int round = 0; round < 3; ++round) {
