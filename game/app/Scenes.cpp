@@ -5,7 +5,10 @@
 #include "game/app/LoadingAssets.h"
 #include "game/app/StandIn.h"
 #include "game/chapter/MainGame.h"
+#include "game/menus/Level.h"
+#include "game/menus/LevelsGame.h"
 #include "game/menus/StartGame.h"
+#include "game/tutorial/First.h"
 #include "stage/app/SceneRegistry.h"
 #include "stage/render/SpriteFrameCache.h"
 #include "stage/util/Log.h"
@@ -30,14 +33,27 @@ std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
              loadMissingSheets();
              return StartGame::createScene();
          }},
-        {"levels", [] { return StandIn::createScene("levels"); }},
+        {levelsSceneName,
+         [] {
+             loadMissingSheets();
+             return Level::createScene();
+         }},
         {tutorialSceneName, [] { return StandIn::createScene(tutorialSceneName); }},
-        {chaptersSceneName, [] { return StandIn::createScene(chaptersSceneName); }},
+        {chaptersSceneName,
+         [] {
+             loadMissingSheets();
+             return LevelsGame::createScene();
+         }},
         {actorsSceneName, [] { return ActorsShowcase::createScene(); }},
         {chapterSceneName,
          [] {
              loadMissingSheets();
              return MainGame::createScene();
+         }},
+        {interludeSceneName,
+         [] {
+             loadMissingSheets();
+             return First::createScene();
          }},
     };
 }

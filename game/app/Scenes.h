@@ -12,10 +12,14 @@ class Scene;
 inline constexpr const char* loadingSceneName = "loading";
 inline constexpr const char* titleSceneName = "title";
 inline constexpr const char* tutorialSceneName = "tutorial";
+/// Level selection.
+inline constexpr const char* levelsSceneName = "levels";
 /// Chapter selection of the stored "CurrentLevels".
 inline constexpr const char* chaptersSceneName = "chapters";
 /// The chapter of the stored "CurrentLevels" and "CurrentChapter".
 inline constexpr const char* chapterSceneName = "chapter";
+/// The level interlude of the stored "CurrentLevels".
+inline constexpr const char* interludeSceneName = "interlude";
 
 /// The game's scene factories by name. Each builds a new autoreleased scene, or null when it cannot.
 /// Scenes that are not written yet stand in as an empty named scene so that the flow between them
