@@ -9,6 +9,9 @@
 #include "stage/director/ScreenAnchors.h"
 #include "stage/director/TransitionFade.h"
 #include "stage/director/TransitionFlipX.h"
+#include "stage/input/BackKeyListener.h"
+#include "stage/input/EventDispatcher.h"
+#include "stage/input/TouchListener.h"
 #include "stage/particles/ParticleSystemQuad.h"
 #include "stage/render/SpriteFrameCache.h"
 #include "stage/scene/DrawNode.h"
@@ -110,8 +113,31 @@ bool Loading::init() {
                                                     stage::FadeIn::create(2), stage::DelayTime::create(3),
                                                     stage::CallFunc::create([this] { enterScene(); })));
 
+    // a touch or the back key on the logos skips them; the touch is claimed so it goes no further
+    auto* skipTouch = stage::TouchListener::create();
+    skipTouch->onTouchBegan = [this](stage::Touch*, stage::Event*) {
+        skipLogos();
+        return true;
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(skipTouch, this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(stage::BackKeyListener::create([this] {
+                                                                     skipLogos();
+                                                                     return true;
+                                                                 }),
+                                                                 this);
+
     setLanguage();
     return true;
+}
+
+void Loading::skipLogos() {
+    if (handedOver)
+        return;
+    for (stage::Sprite* logo : {wordcasSprite, wordsSprite, studioSprite}) {
+        logo->stopAllActions();
+        logo->setOpacity(255);
+    }
+    enterScene();
 }
 
 void Loading::setLanguage() {
@@ -123,6 +149,9 @@ void Loading::setLanguage() {
 }
 
 void Loading::enterScene() {
+    if (handedOver)
+        return;
+    handedOver = true;
     auto* director = stage::Director::getInstance();
     if (get(keys::FirstPlay)) {
         if (auto* title = createGameScene(titleSceneName))

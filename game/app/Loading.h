@@ -11,7 +11,9 @@ class Sprite;
 /// The loading scene's layer: while it is initialised it loads every sprite sheet of the game, lays
 /// out the black screen, the blinking "now loading" label and the three logos, starts the 17 s logo
 /// timeline and stores the device language. At the end of the timeline it hands over to the title
-/// screen, or on a first run (no "FirstPlay") to the tutorial.
+/// screen, or on a first run (no "FirstPlay") to the tutorial. A tap or the back key during the
+/// timeline skips to that hand-over at once (the sheets are loaded by then), so a returning player
+/// need not sit through the logos at every start.
 ///
 /// The four node members are plain pointers into the layer's own children; the layer owns them.
 class Loading : public stage::Layer {
@@ -26,8 +28,11 @@ class Loading : public stage::Layer {
     /// ("choicedLanguage"); a language the game does not have leaves the stored number alone.
     static void setLanguage();
     /// End of the logo timeline: the title screen for a returning player, else the first-run
-    /// farewell of the logos and then `firstPlay`.
+    /// farewell of the logos and then `firstPlay`. Runs once; later calls do nothing.
     void enterScene();
+    /// Cuts the logo timeline short: the logos show as they do at its end, and `enterScene` runs now.
+    /// Nothing once the hand-over has begun.
+    void skipLogos();
     /// Replaces the running scene with the tutorial through a 0.6 s horizontal flip.
     void firstPlay();
 
@@ -41,4 +46,5 @@ class Loading : public stage::Layer {
     stage::Sprite* wordsSprite = nullptr;
     stage::Sprite* wordcasSprite = nullptr;
     stage::Sprite* studioSprite = nullptr;
+    bool handedOver = false;
 };

@@ -6,6 +6,7 @@
 #include "stage/director/Director.h"
 #include "stage/director/TransitionFade.h"
 #include "stage/director/TransitionFlipX.h"
+#include "stage/input/EventDispatcher.h"
 #include "stage/render/SpriteFrameCache.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
@@ -148,5 +149,60 @@ TEST_F(LoadingTimeline, StartStoresTheDeviceLanguage) {
     start();
     EXPECT_EQ(get(keys::currentLanguage), 7);
 }
+
+// A tap or the back key during the logos skips to the hand-over: the logos show as at t = 17 s and
+// the hand-over runs at once, and only once (the timeline's own end no longer fires, and a second
+// tap during the first-run farewell changes nothing).
+struct SkipCase {
+    const char* name;
+    bool back;
+    bool returning; // "FirstPlay" stored
+};
+
+class LoadingSkip : public LoadingTimeline, public ::testing::WithParamInterface<SkipCase> {
+  protected:
+    // Skips now; true when the key was kept (a tap is always taken).
+    bool skip() {
+        stage::EventDispatcher* dispatcher = director()->getEventDispatcher();
+        if (GetParam().back)
+            return dispatcher->dispatchBackKey();
+        dispatcher->dispatchTouchBegan(stage::Vec2(400, 500));
+        dispatcher->dispatchTouchEnded(stage::Vec2(400, 500));
+        return true;
+    }
+};
+
+TEST_P(LoadingSkip, SkipsToTheHandOverOnce) {
+    set(keys::FirstPlay, GetParam().returning);
+    set(keys::tooEarly, true);
+    start();
+    runUntil(2.0);
+    EXPECT_LT(layer->getStudioSprite()->getOpacity(), 255); // not shown before t = 14
+    EXPECT_TRUE(skip()); // the back key does not quit the game from the logos
+    for (stage::Sprite* logo : {layer->getWordcasSprite(), layer->getWordsSprite(), layer->getStudioSprite()})
+        EXPECT_EQ(logo->getOpacity(), 255);
+
+    if (!GetParam().returning) {
+        EXPECT_FALSE(get(keys::tooEarly));
+        EXPECT_EQ(layer->getLoadingLabel()->getOpacity(), 0);
+        runUntil(3.0);
+        skip(); // again, during the farewell
+        const double flipAt = runUntilTransition<stage::TransitionFlipX>(7);
+        EXPECT_NEAR(flipAt, 2.0 + 3.8, 2 * kFrame);
+    } else {
+        const double fadeAt = runUntilTransition<stage::TransitionFade>(3);
+        EXPECT_NEAR(fadeAt, 2.0, 2 * kFrame);
+        EXPECT_TRUE(get(keys::tooEarly));
+    }
+
+    runUntil(20); // past the timeline's own end
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].name, GetParam().returning ? titleSceneName : tutorialSceneName);
+}
+
+INSTANTIATE_TEST_SUITE_P(TapOrBack, LoadingSkip,
+                         ::testing::Values(SkipCase{"TapReturning", false, true}, SkipCase{"BackReturning", true, true},
+                                           SkipCase{"TapFirstRun", false, false}, SkipCase{"BackFirstRun", true, false}),
+                         [](const ::testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
 
 } // namespace
