@@ -1,7 +1,8 @@
 // The chapter scene with its characters, blocks and head-up display on the real level-1 content: one
 // `MainGame::tick` in the level-1 chapter whose setting file places the most rows (every story flag
-// its rows wait for set, so all of them are placed), and one frame drawn offscreen with the whole HUD
-// and the pause panel open with every power owned.
+// its rows wait for set, so all of them are placed); one frame drawn offscreen with the whole HUD
+// and the pause panel open with every power owned; and the victory's frames drawn offscreen, from
+// its first frame through the score bar with its gift boxes, fireworks and the power's particles.
 #include "game/app/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGame.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -135,6 +137,46 @@ void BM_DrawnFrameWithFullHud(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawnFrameWithFullHud)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VictoryFrames(benchmark::State& state) {
+    RealContent content;
+    stage::SdlPlatformOptions offscreen;
+    offscreen.offscreen = true;
+    stage::installSdlPlatform(offscreen);
+    stage::Director* director = stage::Director::getInstance();
+    director->setView(stage::View::create("Brindlewick"));
+    director->setDesignResolutionSize(852, 1136, stage::ResolutionPolicy::FixedHeight);
+    if (!director->getView()->renderer()) {
+        state.SkipWithError("no offscreen GL view");
+        return;
+    }
+    loadSheets();
+    set(keys::smoke, true);
+    set(keys::particleChoice, 1);
+    set(keys::CurrentChapter, 3);
+    set(keys::Chapter, 3);
+    director->runWithScene(MainGame::createScene());
+    director->mainLoop(1.0f / 60);
+    MainGame* game = runningChapter();
+    game->coinTotal = 700; // passes three reward thresholds of level 1: three gift boxes
+    for (int i = 0; i < 6; ++i) game->fireWork();
+
+    const auto start = std::chrono::steady_clock::now();
+    game->congratulations();
+    director->mainLoop(1.0f / 60);
+    benchmark::DoNotOptimize(director->getView()->readPixels());
+    const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // through the victory animation to the score bar
+    for (int i = 0; i < 60 * 5 && !game->scoreBar; ++i) director->mainLoop(1.0f / 60);
+    for (auto _ : state) {
+        director->mainLoop(1.0f / 60);
+        benchmark::DoNotOptimize(director->getView()->readPixels());
+    }
+    state.counters["first_frame_ms"] = firstMs;
+    state.counters["score_bar"] = game->scoreBar ? 1 : 0;
+    state.counters["gifts"] = static_cast<double>(game->gifts.size());
+}
+BENCHMARK(BM_VictoryFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -215,12 +215,13 @@ void MainGame::winCallback(stage::Ref*) {
     figure->setScale(1.15f);
     figure->setOpacity(0);
     addChild(figure, 54);
-    stage::Animation* cheer = framesOf(victoryArt::endFrames, 1, 9, false);
+    // held by the call-back: the animation starts only after the jump, long after this frame
+    stage::RefPtr<stage::Animation> cheer(framesOf(victoryArt::endFrames, 1, 9, false));
     figure->runAction(stage::Sequence::create(
         stage::DelayTime::create(0.2f),
         stage::Spawn::create(stage::FadeIn::create(0.4f), stage::JumpTo::create(0.4f, center + Vec2(0, 68), 166, 1)),
         stage::CallFuncN::create([cheer](stage::Node* n) {
-            n->runAction(stage::RepeatForever::create(stage::Animate::create(cheer)));
+            n->runAction(stage::RepeatForever::create(stage::Animate::create(cheer.get())));
         })));
 
     if (coinTotal != 0)
