@@ -54,7 +54,9 @@ class StartGameTest : public ::testing::Test {
         addFrame("start002.png", 260, 130);
         addFrame("setting01.png", 120, 124);
         addFrame("setting02.png", 120, 124);
-        addFrame("stand01.png", 189, 200);
+        // the stand loop's frames, so that standing logs nothing
+        for (const char* stand : {"stand01.png", "stand02.png", "stand03.png", "stand04.png"})
+            addFrame(stand, 189, 200);
         addFrame("shadow01.png", 120, 32);
     }
     void TearDown() override {
