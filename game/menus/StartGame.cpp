@@ -29,7 +29,6 @@ using stage::Vec2;
 
 namespace {
 
-constexpr const char* levelsSceneName = "levels";
 // the entry of every summary file that holds the language's own name
 constexpr int kCaptionEntry = 99;
 
