@@ -160,10 +160,17 @@ void BM_VictoryFrames(benchmark::State& state) {
     MainGame* game = runningChapter();
     game->coinTotal = 700; // passes three reward thresholds of level 1: three gift boxes
     for (int i = 0; i < 6; ++i) game->fireWork();
+    // one frame with the fireworks drawn before the clock starts: the software rasteriser compiles a
+    // pipeline for each blend state the first time it meets it, which no phone GPU does per frame
+    director->mainLoop(1.0f / 60);
+    benchmark::DoNotOptimize(director->getView()->readPixels());
 
     const auto start = std::chrono::steady_clock::now();
     game->congratulations();
+    const double callMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto loopStart = std::chrono::steady_clock::now();
     director->mainLoop(1.0f / 60);
+    const double loopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loopStart).count();
     benchmark::DoNotOptimize(director->getView()->readPixels());
     const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // through the victory animation to the score bar
@@ -173,6 +180,8 @@ void BM_VictoryFrames(benchmark::State& state) {
         benchmark::DoNotOptimize(director->getView()->readPixels());
     }
     state.counters["first_frame_ms"] = firstMs;
+    state.counters["victory_call_ms"] = callMs;
+    state.counters["first_loop_ms"] = loopMs;
     state.counters["score_bar"] = game->scoreBar ? 1 : 0;
     state.counters["gifts"] = static_cast<double>(game->gifts.size());
 }

@@ -221,6 +221,8 @@ class MainGame : public stage::Layer {
     void mainLineUpdate(float dt);          // story.cpp
     void flyUpdate(float dt);               // story.cpp
     // --- victory and score (victory.cpp) ---------------------------------------------------------
+    /// Decodes the victory's pictures while the chapter is built.
+    void preloadVictory();
     /// The victory: progress stored, the run's coins made permanent, the victory animation.
     void congratulations();
     /// End of the victory animation: the scene pauses, the end buttons and the score bar come.

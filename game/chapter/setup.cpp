@@ -145,6 +145,7 @@ bool MainGame::init() {
     if (level == 2 || level == 3)
         fogCreate();
     particleCreate();
+    preloadVictory();
     if (chapter == -15)
         littleCG();
 
