@@ -13,8 +13,8 @@ namespace showcaseAssets {
 inline constexpr std::string_view ledgeFrame = "greyShort.png";
 /// The platform of kind k is `platformFrames[k - 1]`.
 inline constexpr std::array<std::string_view, 6> platformFrames{
-    "valleyNormal.png", "kingdomShort.png",  "canyonNormal.png",
-    "summitShort.png",  "kingdomNormal.png", "valleyShort.png",
+    "valleyNormal.png", "cavernShort.png",  "canyonNormal.png",
+    "summitShort.png",  "cavernNormal.png", "valleyShort.png",
 };
 
 inline constexpr std::array<AssetName, 7> names{{
