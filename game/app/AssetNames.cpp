@@ -7,7 +7,10 @@
 #include "game/app/ActorsShowcaseAssets.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGameAssets.h"
+#include "game/menus/LevelAssets.h"
+#include "game/menus/LevelsGameAssets.h"
 #include "game/menus/StartGameAssets.h"
+#include "game/tutorial/FirstPlayAssets.h"
 
 #include <set>
 #include <span>
@@ -24,6 +27,9 @@ const std::span<const AssetName> kTables[] = {
     mainGameAssets::names,
     showcaseAssets::names,
     startGameAssets::names,
+    levelAssets::names,
+    levelsGameAssets::names,
+    firstPlayAssets::names,
 };
 
 } // namespace

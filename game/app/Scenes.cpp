@@ -9,6 +9,7 @@
 #include "game/menus/LevelsGame.h"
 #include "game/menus/StartGame.h"
 #include "game/tutorial/First.h"
+#include "game/tutorial/FirstPlay.h"
 #include "stage/app/SceneRegistry.h"
 #include "stage/render/SpriteFrameCache.h"
 #include "stage/util/Log.h"
@@ -38,7 +39,11 @@ std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
              loadMissingSheets();
              return Level::createScene();
          }},
-        {tutorialSceneName, [] { return StandIn::createScene(tutorialSceneName); }},
+        {tutorialSceneName,
+         [] {
+             loadMissingSheets();
+             return FirstPlay::createScene();
+         }},
         {chaptersSceneName,
          [] {
              loadMissingSheets();
