@@ -25,7 +25,8 @@ void checkHeroTable(Context& ctx);
 void checkLevels(Context& ctx);
 /// "levelsGame/levels/<CODE>summary.xml": rows, same structure in all ten languages, texts.
 void checkSummaries(Context& ctx);
-/// "levelsGame/levels/FIRSTtalking.xml": the nine tutorial texts.
+/// "levelsGame/levels/FIRSTtalking.xml" (the default, English) and "<CODE>FIRSTtalking.xml": the nine
+/// tutorial texts; once any language has its own file, all nine others must, with the same structure.
 void checkFirstTalking(Context& ctx);
 /// "particles/*.plist": emitter keys and texture.
 void checkParticles(Context& ctx);

@@ -326,18 +326,14 @@ void checkSummaries(Context& ctx) {
     });
 }
 
-void checkFirstTalking(Context& ctx) {
-    const std::string file = "levelsGame/levels/FIRSTtalking.xml";
-    auto list = ctx.readList(file, false);
-    if (!list) {
-        return;
-    }
+/// The nine slots of one tutorial texts file.
+void checkFirstTalkingFile(Context& ctx, const std::string& file, const Value& list) {
     std::set<long long> slots;
-    for (std::size_t i = 0; i < list->items.size(); ++i) {
-        if (list->items[i].type != Value::Type::Dict) {
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        if (list.items[i].type != Value::Type::Dict) {
             continue;
         }
-        Row row(ctx, file, static_cast<int>(i), list->items[i]);
+        Row row(ctx, file, static_cast<int>(i), list.items[i]);
         if (!row.need({"number", Kind::Int}) || row.i("number") < 1 || row.i("number") > 9) {
             continue;
         }
@@ -356,6 +352,27 @@ void checkFirstTalking(Context& ctx) {
     if (!missing.empty()) {
         ctx.report(file, -1, "number", "the tutorial texts " + missing + " are missing");
     }
+}
+
+void checkFirstTalking(Context& ctx) {
+    // "FIRSTtalking.xml" is the default and English file; the other languages have theirs beside
+    // it with their code in front ("FRFIRSTtalking.xml"), entry for entry the same but the texts
+    const std::string folder = "levelsGame/levels/";
+    const std::string file = folder + "FIRSTtalking.xml";
+    std::vector<std::string> paths;
+    bool localised = false;
+    for (const std::string& code : kLanguageCodes) {
+        paths.push_back(code == "EN" ? file : folder + code + "FIRSTtalking.xml");
+        localised = localised || (code != "EN" && ctx.tree.exists(paths.back()));
+    }
+    if (!localised) {
+        if (auto list = ctx.readList(file, false)) {
+            checkFirstTalkingFile(ctx, file, *list);
+        }
+        return;
+    }
+    checkLocalised(ctx, paths, kSummaryTexts,
+                   [&](const std::string& path, const Value& list) { checkFirstTalkingFile(ctx, path, list); });
 }
 
 } // namespace contentcheck
