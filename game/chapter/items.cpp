@@ -121,29 +121,33 @@ void MainGame::menuParticleCallback(stage::Ref* sender) {
 }
 
 void MainGame::particleCreate() {
+    const int choice = get(keys::particleChoice);
+    const Power* power = powerOfChoice(choice);
+    // A power taken away by the story leaves its number behind: it counts as none.
+    auto dropLostPower = [&] {
+        if (!power || get(power->owned))
+            return false;
+        stage::log("particle %d is not owned any more: no power", choice);
+        set(keys::particleChoice, 0);
+        storeMultipliers(kNoPower.speed, kNoPower.parameter, kNoPower.jump, kNoPower.fireRange);
+        return true;
+    };
     if ((level == 3 && chapter != -28) || (level == 2 && chapter == -15)) {
         if (heroParticle) {
             heroParticle->removeFromParent();
             heroParticle = nullptr;
         }
+        // these chapters show no power, but their jumps still read its multipliers
+        dropLostPower();
         return;
     }
-    const int choice = get(keys::particleChoice);
     stage::log("particleChoce = %02d", choice);
     if (choice == 0) {
         stage::log("particle is not start");
         return;
     }
-    const Power* power = powerOfChoice(choice);
-    if (!power)
+    if (!power || dropLostPower())
         return;
-    // A power taken away by the story leaves its number behind: it counts as none.
-    if (!get(power->owned)) {
-        stage::log("particle %d is not owned any more: no power", choice);
-        set(keys::particleChoice, 0);
-        storeMultipliers(kNoPower.speed, kNoPower.parameter, kNoPower.jump, kNoPower.fireRange);
-        return;
-    }
     if (auto* toggle = toggleOfChoice(choice))
         toggle->setSelectedIndex(1);
     particleSet(power->kind);
