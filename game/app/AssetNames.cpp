@@ -10,6 +10,7 @@
 #include "game/menus/LevelAssets.h"
 #include "game/menus/LevelsGameAssets.h"
 #include "game/menus/StartGameAssets.h"
+#include "game/tutorial/FirstAssets.h"
 #include "game/tutorial/FirstPlayAssets.h"
 
 #include <set>
@@ -30,6 +31,7 @@ const std::span<const AssetName> kTables[] = {
     levelAssets::names,
     levelsGameAssets::names,
     firstPlayAssets::names,
+    firstAssets::names,
 };
 
 } // namespace
