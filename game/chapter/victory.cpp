@@ -447,7 +447,10 @@ void MainGame::fireWork() {
     if (auto* burst = stage::ParticleSystemQuad::create(str(victoryArt::fireworkParticle))) {
         burst->setPosition(ScreenAnchors::center() +
                            Vec2(static_cast<float>(stage::randomInt(-300, 300)), static_cast<float>(stage::randomInt(-500, 500))));
-        addChild(burst, 25);
+        // on the scene, over the whole chapter: in the layer it would burst under the HUD and the
+        // victory pictures
+        stage::Node* scene = getParent() ? getParent() : this;
+        scene->addChild(burst, 25);
     }
 }
 
