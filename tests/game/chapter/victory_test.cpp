@@ -5,6 +5,8 @@
 #include "game/chapter/MainGame.h"
 #include "stage/menus/MenuItem.h"
 #include "stage/render/Texture.h"
+#include "stage/director/ScreenAnchors.h"
+#include "stage/particles/ParticleSystem.h"
 #include "stage/scene/ProgressBar.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
@@ -12,6 +14,7 @@
 #include "stage/util/LogCapture.h"
 #include "tests/game/chapter/RewardsFixture.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -183,11 +186,42 @@ TEST_F(VictoryTest, EndButtonsFollowTheTypeAndTheDiamondOnlyOpensAnAwardInLevels
     }
 }
 
-TEST_F(VictoryTest, WinnerThanksTheCharacterWithTheVictoryDialogue) {
+TEST_F(VictoryTest, HerosVoiceSpeaksTheChaptersVictoryDialogue) {
     MainGame* game = openOlder(1, 6);
     game->congratulations();
     wait(1.0f);
     EXPECT_EQ(game->getNpc()->getNpcDialog(), 4); // the entry's "victory"
+}
+
+TEST_F(VictoryTest, FireworksGoOffOverTheWholeSceneAndTheClosingReturnsToTheTitle) {
+    MainGame* game = openOlder(1, 6);
+    stage::Scene* scene = director()->getRunningScene();
+    const stage::Vec2 center = stage::ScreenAnchors::center();
+    auto fireworks = [&] {
+        std::vector<stage::ParticleSystem*> out;
+        for (const auto& child : scene->getChildren())
+            if (auto* burst = dynamic_cast<stage::ParticleSystem*>(child.get()))
+                out.push_back(burst);
+        return out;
+    };
+    game->fireWork();
+    ASSERT_EQ(fireworks().size(), 1u); // over the chapter's HUD and victory pictures, not under them
+    stage::ParticleSystem* burst = fireworks()[0];
+    EXPECT_EQ(burst->getFile(), "particles/firework.plist");
+    EXPECT_EQ(burst->getLocalZOrder(), 25);
+    EXPECT_LE(std::abs(burst->getPositionX() - center.x), 300);
+    EXPECT_LE(std::abs(burst->getPositionY() - center.y), 500);
+
+    game->finalFantasy();
+    wait(0.9f);
+    EXPECT_EQ(fireworks().size(), 1u); // none before a second has passed
+    wait(3.7f);
+    EXPECT_EQ(fireworks().size(), 6u);
+    EXPECT_FALSE(get(keys::AllPassed));
+    wait(0.5f);
+    EXPECT_TRUE(get(keys::AllPassed));
+    wait(0.5f);
+    EXPECT_EQ(director()->getRunningScene()->getName(), "title");
 }
 
 TEST_F(VictoryTest, NoCoinNoScoreBarAndNoReward) {
