@@ -6,7 +6,7 @@
 // Chapters (fixtures/rewards/levelsGame/levels), each on six still floors with the goal on top:
 //   level 1: 3 (type 3, coins worth 4 and 6), 6 (coins worth 5 and 7, coin 2 the diamond),
 //            7, 9 (eleven coins), 10 (two coins), -1 and -2;
-//   level 2: 3, 4, -16 and -14;
+//   level 2: 3, 4, 6, -16 and -14;
 //   level 3: 6 (a coin worth 5, coin 1 the diamond), -28 (type 12, a random column);
 //   level 4: 6 (as level 3's).
 // Every coin stands 900 up in the play layer, 300 from its neighbours (60 in chapter 9): far above

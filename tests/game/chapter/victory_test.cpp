@@ -147,6 +147,26 @@ TEST_F(VictoryTest, HiddenChapterMinus28OpensLevelFourWithoutEverSettingProgress
     }
 }
 
+TEST_F(VictoryTest, WinOfTheMemoryChapterInTheFlyingWarTurnsTimeBackToChapterSix) {
+    set(keys::FlyWar, true);
+    set(keys::VemoMemory, true);
+    MainGame* game = openOlder(2, -14);
+    stage::Scene* before = director()->getRunningScene();
+    stage::LogCapture log;
+    game->congratulations();
+    EXPECT_EQ(log.count("the time return now"), 1);
+    EXPECT_FALSE(get(keys::VemoMemory));
+    EXPECT_EQ(get(keys::CurrentChapter), 6);
+    EXPECT_TRUE(get(keys::finish(-4)));
+    wait(1.9f);
+    EXPECT_EQ(director()->getRunningScene(), before);
+    EXPECT_FALSE(game->endButtonsShown); // no victory picture, no buttons
+    MainGame* restarted = replacedChapter(before);
+    ASSERT_NE(restarted, nullptr);
+    EXPECT_EQ(restarted->level, 2);
+    EXPECT_EQ(restarted->chapter, 6);
+}
+
 // The end buttons after the victory animation, by level, chapter type and the diamond; a gift box
 // hides the same buttons and closing it brings them back.
 TEST_F(VictoryTest, EndButtonsFollowTheTypeAndTheDiamondOnlyOpensAnAwardInLevelsOneAndTwo) {
