@@ -1,6 +1,7 @@
 // The desktop entry point: parses the command line and hands the game to the runner.
 #include "game/app/AssetNames.h"
 #include "game/app/Autoplay.h"
+#include "game/app/Playthrough.h"
 #include "game/app/GameApplication.h"
 #include "game/app/Scenes.h"
 #include "stage/app/RunOptions.h"
@@ -27,6 +28,8 @@ struct AutoplayOptions {
     int maxHoldFrames = 0;
     bool coarse = false;
     bool trace = false;
+    bool playthrough = false;
+    std::vector<int> answers;
 };
 
 bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, std::string& error) {
@@ -41,7 +44,11 @@ bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, s
             out.trace = true;
             continue;
         }
-        if (a != "--autoplay-holds" && a != "--autoplay-max-hold") {
+        if (a == "--playthrough") {
+            out.playthrough = true;
+            continue;
+        }
+        if (a != "--autoplay-holds" && a != "--autoplay-max-hold" && a != "--answers") {
             rest.push_back(a);
             continue;
         }
@@ -61,6 +68,19 @@ bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, s
         }
         std::stringstream list(v);
         std::string item;
+        if (a == "--answers") {
+            while (std::getline(list, item, ',')) {
+                if (item == "1" || item == "first")
+                    out.answers.push_back(1);
+                else if (item == "2" || item == "second")
+                    out.answers.push_back(2);
+                else {
+                    error = a + " " + v + ": not a list of 1/first and 2/second";
+                    return false;
+                }
+            }
+            continue;
+        }
         while (std::getline(list, item, ',')) {
             std::int32_t frames = 0;
             if (!stage::parseWholeNumber(item, frames) || frames < 0 || frames > 36000) {
@@ -94,7 +114,9 @@ int main(int argc, char** argv) {
         std::fputs("  --autoplay-holds LIST the first presses' holds in frames (192,546), played as given\n"
                    "  --autoplay-max-hold S the longest hold the built-in player tries, in seconds\n"
                    "  --autoplay-coarse     the built-in player tries holds in tenths of a second only\n"
-                   "  --autoplay-trace      the built-in player prints the hero's path of every attempt\n",
+                   "  --autoplay-trace      the built-in player prints the hero's path of every attempt\n"
+                   "  --playthrough         a player for the whole game from the stored state, by touches\n"
+                   "  --answers LIST        its answers to the questions met, in order (1,2,... or first,second)\n",
                    stdout);
         return 0;
     }
@@ -119,10 +141,17 @@ int main(int argc, char** argv) {
         hooks.beforeStep = [&autoplay](double) { autoplay->step(); };
         hooks.finished = [&autoplay] { return autoplay->finished(); };
     }
+    std::unique_ptr<Playthrough> playthrough;
+    if (autoplayOptions.playthrough && !autoplay) {
+        playthrough = std::make_unique<Playthrough>(options->seed.value_or(1u), autoplayOptions.answers,
+                                                    autoplayOptions.maxHoldFrames);
+        hooks.beforeStep = [&playthrough](double) { playthrough->step(); };
+        hooks.finished = [&playthrough] { return playthrough->finished(); };
+    }
     GameApplication app;
     const int code = stage::runApplication(app, *options, hooks);
     // a chapter the player cannot climb fails the run, so content checks can rely on the exit code
-    if (code == 0 && autoplay && autoplay->stuck())
+    if (code == 0 && ((autoplay && autoplay->stuck()) || (playthrough && playthrough->stuck())))
         return 3;
     return code;
 }

@@ -1,0 +1,291 @@
+#include "game/app/Playthrough.h"
+
+#include "game/actors/PopupLayer.h"
+#include "game/app/Autoplay.h"
+#include "game/app/Keys.h"
+#include "game/app/Scenes.h"
+#include "game/chapter/MainGame.h"
+#include "game/menus/Level.h"
+#include "game/menus/LevelsGame.h"
+#include "game/menus/StartGame.h"
+#include "stage/director/Director.h"
+#include "stage/director/ScreenAnchors.h"
+#include "stage/input/EventDispatcher.h"
+#include "stage/menus/MenuItem.h"
+#include "stage/menus/MenuItemImage.h"
+#include "stage/menus/MenuItemSprite.h"
+#include "stage/menus/NinePatchButton.h"
+#include "stage/scene/Scene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+// A person looks before tapping: a screen is read for a moment, a button waits to be seen.
+constexpr int kLookFrames = 45;
+constexpr int kBetweenTaps = 20;
+// Nothing to press for this long on a menu screen: the player has nothing further to do there.
+constexpr int kMenuPatience = 60 * 30;
+// The end of the victory: its buttons fade in over 1.2 s after the animation.
+constexpr int kVictoryPatience = 60 * 20;
+
+bool shownOnScreen(const stage::Node* node) {
+    for (const stage::Node* n = node; n; n = n->getParent())
+        if (!n->isVisible())
+            return false;
+    return node->getDisplayedOpacity() == 255;
+}
+
+stage::Vec2 worldCentre(const stage::Node* node) {
+    const stage::Size size = node->getContentSize();
+    const stage::Vec2 anchor = node->getAnchorPoint();
+    const stage::Vec2 local(size.width * (0.5f - anchor.x), size.height * (0.5f - anchor.y));
+    const stage::Vec2 inParent = node->getPosition() + local;
+    return node->getParent() ? node->getParent()->convertToWorldSpace(inParent) : inParent;
+}
+
+void walk(stage::Node* node, const std::function<void(stage::Node*)>& visit) {
+    visit(node);
+    for (const auto& child : node->getChildren())
+        walk(child.get(), visit);
+}
+
+template <class T> T* findIn(stage::Scene* scene) {
+    for (const auto& child : scene->getChildren())
+        if (auto* found = dynamic_cast<T*>(child.get()))
+            return found;
+    return nullptr;
+}
+
+std::vector<stage::MenuItem*> buttonsShown(stage::Node* root) {
+    std::vector<stage::MenuItem*> shown;
+    walk(root, [&shown](stage::Node* n) {
+        if (auto* item = dynamic_cast<stage::MenuItem*>(n); item && item->isEnabled() && shownOnScreen(item))
+            shown.push_back(item);
+    });
+    return shown;
+}
+
+} // namespace
+
+Playthrough::Playthrough(std::uint64_t seed, std::vector<int> answers, int maxHoldFrames)
+    : seed_(seed), answers_(std::move(answers)), maxHoldFrames_(maxHoldFrames) {}
+
+Playthrough::~Playthrough() = default;
+
+double Playthrough::now() const {
+    return static_cast<double>(frame_) * kStep;
+}
+
+void Playthrough::finish(bool stuck, const std::string& reason) {
+    done_ = true;
+    stuck_ = stuck;
+    if (stuck)
+        std::printf("[playthrough] stuck t=%.2f: %s\n", now(), reason.c_str());
+    else
+        std::printf("[playthrough] end t=%.2f\n", now());
+    std::fflush(stdout);
+}
+
+void Playthrough::tapAt(const stage::Vec2& point) {
+    stage::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(point);
+    lifting_ = true;
+    liftAt_ = point;
+    lastTap_ = frame_;
+}
+
+void Playthrough::tap(stage::Node* node) {
+    if (node)
+        tapAt(worldCentre(node));
+}
+
+void Playthrough::step() {
+    if (done_)
+        return;
+    ++frame_;
+    if (lifting_) {
+        lifting_ = false;
+        stage::Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(liftAt_);
+        return;
+    }
+    stage::Scene* scene = stage::Director::getInstance()->getRunningScene();
+    if (!scene)
+        return;
+    const std::string name = scene->getName();
+    if (name != sceneName_) {
+        sceneName_ = name;
+        sceneSince_ = frame_;
+        if (!name.empty()) {
+            std::printf("[playthrough] scene %s t=%.2f\n", name.c_str(), now());
+            std::fflush(stdout);
+        }
+    }
+    scene_ = scene;
+    if (name.empty())
+        return; // a transition between scenes
+    if (name != chapterSceneName && chapterPlayer_) {
+        chapterPlayer_.reset();
+        chapterWon_ = false;
+    }
+    onScene(scene, name);
+}
+
+bool Playthrough::answerQuestion(stage::Node* root) {
+    PopupLayer* question = nullptr;
+    walk(root, [&question](stage::Node* n) {
+        if (auto* popup = dynamic_cast<PopupLayer*>(n); popup && popup->getHasButton() && shownOnScreen(popup))
+            question = popup;
+    });
+    if (!question)
+        return false;
+    std::vector<stage::NinePatchButton*> buttons;
+    walk(question, [&buttons](stage::Node* n) {
+        if (auto* button = dynamic_cast<stage::NinePatchButton*>(n); button && shownOnScreen(button))
+            buttons.push_back(button);
+    });
+    if (buttons.empty() || frame_ - lastTap_ < kBetweenTaps)
+        return true; // the buttons are still appearing
+    const int answer = nextAnswer_ < answers_.size() ? answers_[nextAnswer_] : 1;
+    ++nextAnswer_;
+    stage::NinePatchButton* first = question->getFirstButton();
+    stage::NinePatchButton* chosen = first;
+    if (answer == 2)
+        for (stage::NinePatchButton* button : buttons)
+            if (button != first)
+                chosen = button;
+    std::printf("[playthrough] answer %d t=%.2f\n", chosen == first ? 1 : 2, now());
+    tap(chosen ? static_cast<stage::Node*>(chosen) : question);
+    return true;
+}
+
+void Playthrough::onScene(stage::Scene* scene, const std::string& name) {
+    const long long onScreen = frame_ - sceneSince_;
+    if (answerQuestion(scene))
+        return;
+    if (frame_ - lastTap_ < kBetweenTaps)
+        return;
+
+    if (name == chapterSceneName) {
+        if (scene == leaving_)
+            return;
+        if (auto* game = findIn<MainGame>(scene))
+            playChapter(*game);
+        return;
+    }
+    if (onScreen < kLookFrames)
+        return;
+
+    if (name == loadingSceneName) {
+        tapAt(stage::ScreenAnchors::center()); // skips the logos
+        return;
+    }
+    if (name == titleSceneName) {
+        if (auto* title = findIn<StartGame>(scene); title && title->getStartBtn())
+            tap(title->getStartBtn());
+        return;
+    }
+    if (name == levelsSceneName) {
+        if (auto* levels = findIn<Level>(scene)) {
+            for (int level = std::clamp(get(keys::Levels), 1, 4); level >= 1; --level) {
+                stage::MenuItem* button = levels->getLevelBtn(level);
+                if (button && button->isEnabled() && shownOnScreen(button)) {
+                    tap(button);
+                    return;
+                }
+            }
+            if (onScreen > kMenuPatience)
+                finish(true, "level selection offers no level");
+        }
+        return;
+    }
+    if (name == chaptersSceneName) {
+        auto* chapters = findIn<LevelsGame>(scene);
+        if (!chapters)
+            return;
+        if (stage::MenuItem* hidden = chapters->getHideBtn(); hidden && hidden->isEnabled() && shownOnScreen(hidden)) {
+            tap(hidden);
+            return;
+        }
+        const int level = get(keys::CurrentLevels);
+        const int newest = std::clamp(get(keys::Chapter) - 10 * (level - 1), 1, 10);
+        for (int n = newest; n >= 1; --n) {
+            stage::MenuItem* button = chapters->getChapterBtn(n);
+            if (button && button->isEnabled() && shownOnScreen(button)) {
+                tap(button);
+                return;
+            }
+        }
+        // level 3's story screen has one button of its own
+        const std::vector<stage::MenuItem*> shown = buttonsShown(scene);
+        for (stage::MenuItem* button : shown)
+            if (button != chapters->getBackBtn()) {
+                tap(button);
+                return;
+            }
+        if (onScreen > kMenuPatience)
+            finish(true, "chapter selection offers no chapter");
+        return;
+    }
+    // the tutorial, the interlude and any other screen: its one button leads on
+    const std::vector<stage::MenuItem*> shown = buttonsShown(scene);
+    if (!shown.empty()) {
+        tap(shown.back());
+        return;
+    }
+    if (onScreen > kMenuPatience)
+        finish(true, "nothing to press in the scene \"" + name + "\"");
+}
+
+void Playthrough::playChapter(MainGame& game) {
+    if (chapterWon_) {
+        endButtons(game);
+        return;
+    }
+    if (!chapterPlayer_) {
+        chapterPlayer_ = std::make_unique<Autoplay>(seed_, std::vector<int>{}, maxHoldFrames_, false);
+        chapterPlayer_->begin();
+    }
+    chapterPlayer_->step();
+    if (!chapterPlayer_->finished())
+        return;
+    if (chapterPlayer_->stuck()) {
+        finish(true, "level " + std::to_string(game.level) + " chapter " + std::to_string(game.chapter) +
+                         " not climbed");
+        return;
+    }
+    chapterWon_ = true;
+    wonAt_ = frame_;
+    std::printf("[playthrough] won level %d chapter %d t=%.2f\n", game.level, game.chapter, now());
+    std::fflush(stdout);
+    const int global = 10 * (game.level - 1) + game.chapter;
+    repeatWins_ = global == lastWonGlobal_ ? repeatWins_ + 1 : 0;
+    lastWonGlobal_ = global;
+    if (repeatWins_ > 0)
+        finish(false, "");
+}
+
+void Playthrough::endButtons(MainGame& game) {
+    // the gift boxes of the rewards come first: open the top one, then close its panel
+    if (!game.gifts.empty()) {
+        const MainGame::Gift& gift = game.gifts.back();
+        if (gift.box && shownOnScreen(gift.box))
+            tap(gift.box);
+        else if (auto* close = dynamic_cast<stage::Node*>(gift.closeButton); close && shownOnScreen(close))
+            tap(close);
+        return;
+    }
+    for (stage::MenuItem* button : {game.nextBtn, game.awardBtn, game.homeBtn})
+        if (button && button->isEnabled() && shownOnScreen(button)) {
+            chapterPlayer_.reset();
+            chapterWon_ = false;
+            leaving_ = scene_.get();
+            tap(button);
+            return;
+        }
+    if (frame_ - wonAt_ > kVictoryPatience)
+        finish(true, "level " + std::to_string(game.level) + " chapter " + std::to_string(game.chapter) +
+                         ": the victory leads nowhere yet");
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "stage/base/RefPtr.h"
+#include "stage/base/Vec2.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Autoplay;
+class MainGame;
+
+namespace stage {
+class Node;
+class Scene;
+} // namespace stage
+
+/// A player for the whole game, built into the runner (`--playthrough`): from the stored state it
+/// goes through the loading scene, the tutorial, the title, level selection (the newest unlocked
+/// level), chapter selection (the newest chapter, or the hidden-chapter button once it shows), each
+/// chapter as the built-in chapter player (`Autoplay`) climbs it, the end buttons (next, award, or
+/// home where that is the only one) and the interludes (next). It acts only by touches through the
+/// event dispatcher, as a person would; questions in speech bubbles take the answers given, in order
+/// (then the first).
+///
+/// It prints "[playthrough] scene NAME t=S" for every scene it meets, "[playthrough] won level L
+/// chapter C t=S" for every chapter won, and ends with "[playthrough] end t=S" when there is nothing
+/// further to play or "[playthrough] stuck t=S: REASON".
+class Playthrough {
+  public:
+    /// `answers`: 1 (first button) or 2 (second) per question met, in order; `seed` and
+    /// `maxHoldFrames` are handed to the chapter player.
+    Playthrough(std::uint64_t seed, std::vector<int> answers, int maxHoldFrames);
+    ~Playthrough();
+    Playthrough(const Playthrough&) = delete;
+    Playthrough& operator=(const Playthrough&) = delete;
+
+    /// One fixed step's worth of touches; call it before the director's step.
+    void step();
+    bool finished() const { return done_; }
+    bool stuck() const { return stuck_; }
+
+  private:
+    void onScene(stage::Scene* scene, const std::string& name);
+    /// Taps `node` (a button) where it is drawn: a touch down now and up at the next step.
+    void tap(stage::Node* node);
+    /// A tap at a design point.
+    void tapAt(const stage::Vec2& point);
+    /// A question's answer buttons, when a speech bubble with buttons is up and they have appeared.
+    bool answerQuestion(stage::Node* root);
+    void playChapter(MainGame& game);
+    void endButtons(MainGame& game);
+    void finish(bool stuck, const std::string& reason);
+    double now() const;
+
+    std::uint64_t seed_;
+    std::vector<int> answers_;
+    std::size_t nextAnswer_ = 0;
+    int maxHoldFrames_;
+    long long frame_ = 0;
+    bool done_ = false;
+    bool stuck_ = false;
+
+    stage::RefPtr<stage::Scene> scene_;
+    std::string sceneName_;
+    long long sceneSince_ = 0;
+    bool lifting_ = false; // a tap's finger is down and goes up at the next step
+    stage::Vec2 liftAt_;
+    long long lastTap_ = -1000;
+
+    /// The chapter scene left by an end button: it still runs while the next one fades in.
+    stage::Scene* leaving_ = nullptr;
+    std::unique_ptr<Autoplay> chapterPlayer_;
+    bool chapterWon_ = false;
+    long long wonAt_ = 0;
+    int lastWonGlobal_ = -1000;
+    int repeatWins_ = 0;
+};
