@@ -133,13 +133,19 @@ int main(int argc, char** argv) {
     };
     // the built-in player starts from the settings as the command line left them, before any scene
     std::unique_ptr<Autoplay> autoplay;
+    long long steps = 0;
     if (options->autoplay) {
         autoplay = std::make_unique<Autoplay>(options->seed.value_or(1u), autoplayOptions.holds,
                                               autoplayOptions.maxHoldFrames, autoplayOptions.coarse);
         autoplay->setTraceHero(autoplayOptions.trace);
         hooks.beforeLaunch = [&autoplay](const stage::RunOptions&) { autoplay->begin(); };
-        hooks.beforeStep = [&autoplay](double) { autoplay->step(); };
-        hooks.finished = [&autoplay] { return autoplay->finished(); };
+        hooks.beforeStep = [&autoplay, &steps](double) {
+            ++steps;
+            autoplay->step();
+        };
+        // a screenshot asked for after the climb waits for its moment: the victory goes on playing
+        const double shotAt = options->screenshot.empty() ? 0.0 : options->screenshotAt;
+        hooks.finished = [&autoplay, shotAt, &steps] { return autoplay->finished() && steps * (1.0 / 60) >= shotAt; };
     }
     std::unique_ptr<Playthrough> playthrough;
     if (autoplayOptions.playthrough && !autoplay) {
