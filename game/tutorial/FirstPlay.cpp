@@ -140,6 +140,8 @@ bool FirstPlay::init() {
     touchListener->onTouchBegan = [this](stage::Touch* t, stage::Event* e) { return onTouchBegan(t, e); };
     touchListener->onTouchMoved = [this](stage::Touch* t, stage::Event* e) { onTouchMoved(t, e); };
     touchListener->onTouchEnded = [this](stage::Touch* t, stage::Event* e) { onTouchEnded(t, e); };
+    // a touch the system takes away is no lift: the press is forgotten and nothing jumps
+    touchListener->onTouchCancelled = [this](stage::Touch*, stage::Event*) { pressedInside = false; };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
 
     hero = Hero::create();
