@@ -57,7 +57,14 @@ void applyOverride(Settings& settings, const SettingOverride& s) {
 }
 
 /// The back key goes to the scenes first; it quits only when none of them takes it.
-bool backKeyQuits() { return !Director::getInstance()->getEventDispatcher()->dispatchBackKey(); }
+// The back key quits only when no scene takes it. During a scene change input is off and nothing
+// could take it: the key is dropped then, not read as "nobody wants it".
+bool backKeyQuits() {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher->isEnabled())
+        return false;
+    return !dispatcher->dispatchBackKey();
+}
 
 /// Hands one scripted input out; true when it ends the run (a back key nobody took).
 bool dispatchScripted(const ScriptedInput& e) {

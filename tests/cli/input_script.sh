@@ -25,6 +25,13 @@ printf 't=0.5 back\nt=1.0 touch-began 426 568\n' > "$data/back.txt"
     --log "$data/back-log.txt" > /dev/null 2>&1
 if grep -q 'demo: touch began' "$data/back-log.txt"; then exit 1; fi
 
+# during a scene change input is off: a back key then is dropped, it does not quit the game
+printf 't=1.0 back\nt=1.1 back\n' > "$data/fade.txt"
+"$game" --headless --seconds 3 --data-dir "$data/fade" --scene chapters --set FirstPlay=bool:true \
+    --set Levels=int:1 --set Chapter=int:1 --set CurrentLevels=int:1 --trace-scenes \
+    --input "$data/fade.txt" > "$data/fade-out.txt" 2>&1
+grep -q '^\[scene\] levels' "$data/fade-out.txt"
+
 # a broken script is refused before the run, naming file and line
 printf 't=0 touch-began 1\n' > "$data/bad.txt"
 if "$game" --headless --frames 1 --data-dir "$data" --input "$data/bad.txt" 2> "$data/err.txt"; then exit 1; fi
