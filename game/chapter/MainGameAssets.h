@@ -146,7 +146,7 @@ inline constexpr std::string_view reliveMarker = "mainGame/relive.png";
 inline constexpr std::string_view smokeMarker = "mainGame/smoke.png";
 } // namespace victory
 
-inline constexpr std::array<AssetName, 82> names{{
+inline constexpr std::array<AssetName, 124> names{{
     {"image", valleyFar},
     {"file", settingFile},
     {"image", valleyNear},
@@ -229,11 +229,6 @@ inline constexpr std::array<AssetName, 82> names{{
     {"frame", hud::failPlatShort},
     {"particle", hud::blackHoleParticle},
     {"particle", hud::memoryParticle},
-}};
-
-/// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
-/// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 42> awaitingContent{{
     {"particle", items::smokeHero},
     {"particle", items::smokeTorch},
     {"particle", items::flowerHero},
@@ -276,6 +271,11 @@ inline constexpr std::array<AssetName, 42> awaitingContent{{
     {"frame", goldEffectFrames},
     {"frame", diamondEffectFrames},
     {"image", goldIconImages},
+}};
+
+/// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
+/// content checker reads) as their files and frames land, so that the checker stays a true signal.
+inline constexpr std::array<AssetName, 0> awaitingContent{{
 }};
 
 } // namespace mainGameAssets
