@@ -450,6 +450,7 @@ void MainGame::fireWork() {
         // on the scene, over the whole chapter: in the layer it would burst under the HUD and the
         // victory pictures
         stage::Node* scene = getParent() ? getParent() : this;
+        burst->setAutoRemoveOnFinish(true); // one burst each: it goes when its sparks are out
         scene->addChild(burst, 25);
     }
 }
