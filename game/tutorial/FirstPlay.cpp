@@ -38,8 +38,8 @@ constexpr float kSweepLastY = 100;
 // The page's surround behind the backdrop: the plum of the storybook's cover.
 const stage::Color4F kSurround(0x3b / 255.0f, 0x23 / 255.0f, 0x50 / 255.0f, 1);
 
-// Texts wrap inside the visible width, less this margin on each side.
-constexpr float kTextMargin = 30;
+// Texts wrap within this share of the visible width: text 3 grows to 1.2 and must still fit.
+constexpr float kTextWidthShare = 0.8f;
 
 stage::Scheduler* scheduler() {
     return stage::Director::getInstance()->getScheduler();
@@ -181,9 +181,8 @@ stage::Label* FirstPlay::textLabel(int slot, int z) {
         return nullptr;
     // wrapped inside the visible width: a long line in any language stays on a narrow phone
     auto* label = stage::Label::createWithSystemFont(
-        text->talking, "Arial", static_cast<float>(text->size),
-        stage::Size(visibleSize.width - 2 * kTextMargin, 0), stage::TextHAlignment::Center,
-        stage::TextVAlignment::Top);
+        text->talking, "Arial", static_cast<float>(text->size), stage::Size(visibleSize.width * kTextWidthShare, 0),
+        stage::TextHAlignment::Center, stage::TextVAlignment::Top);
     if (!label)
         return nullptr;
     label->setPosition(ScreenAnchors::center() +
