@@ -1,30 +1,21 @@
 #include "game/actors/FrameNamePattern.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-// Skips one conversion starting after its '%': flags, width, precision, then the conversion
-// letter. Returns the letter, or 0 when the conversion is not a plain integer one.
-char integerConversion(std::string_view pattern, std::size_t& i) {
-    auto digit = [&](std::size_t at) {
-        return at < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[at]));
-    };
-    while (i < pattern.size() && std::string_view("-+ 0#").find(pattern[i]) != std::string_view::npos)
+// Reads one conversion starting after its '%'. Only "%d", "%i" and a zero-padded width of at most
+// kMaxWidth ("%02d", "%03d") are taken: any other flag, a wider width or a precision
+// lets content ask printf for gigabytes of padding per frame name.
+bool integerConversion(std::string_view pattern, std::size_t& i) {
+    if (i < pattern.size() && pattern[i] == '0') {
         ++i;
-    while (digit(i))
+        if (i >= pattern.size() || pattern[i] < '1' || pattern[i] > '0' + FrameNamePattern::kMaxWidth)
+            return false;
         ++i;
-    if (i < pattern.size() && pattern[i] == '.') {
-        ++i;
-        while (digit(i))
-            ++i;
     }
-    if (i >= pattern.size())
-        return 0;
-    char c = pattern[i];
-    return std::string_view("di").find(c) != std::string_view::npos ? c : 0;
+    return i < pattern.size() && (pattern[i] == 'd' || pattern[i] == 'i');
 }
 
 } // namespace
