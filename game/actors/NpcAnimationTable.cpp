@@ -47,17 +47,27 @@ std::vector<NpcAnimationRow> NpcAnimationTable::find(std::string_view path, int 
     std::vector<NpcAnimationRow> found;
     const stage::PropertyList table = stage::PropertyList::load(path);
     const stage::PlistList rows = table.rows();
+    // each row builds a sprite and its animations: a repeated row is read once, the last one
+    std::vector<std::size_t> matches;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const stage::PlistRow row = rows.row(i);
-        if (!row.valid() || row.getInt("number") != number)
-            continue;
-        NpcAnimationRow entry;
-        entry.stand = readAnimation(row, "stand", row.getInt("standstart"));
-        entry.talk = readOptional(row, "talk");
-        entry.act01 = readOptional(row, "act01");
-        entry.act02 = readOptional(row, "act02");
-        found.push_back(std::move(entry));
+        if (row.valid() && row.getInt("number") == number)
+            matches.push_back(i);
     }
+    if (matches.empty())
+        return found;
+    const stage::PlistRow row = rows.row(matches.back());
+    if (matches.size() > 1) {
+        row.report("number " + std::to_string(number) + " repeats " + std::to_string(matches.size() - 1) +
+                   " earlier row(s) (first row " + std::to_string(matches.front()) +
+                   "); only this last one is read");
+    }
+    NpcAnimationRow entry;
+    entry.stand = readAnimation(row, "stand", row.getInt("standstart"));
+    entry.talk = readOptional(row, "talk");
+    entry.act01 = readOptional(row, "act01");
+    entry.act02 = readOptional(row, "act02");
+    found.push_back(std::move(entry));
     return found;
 }
 

@@ -23,19 +23,19 @@ struct NpcAnimationRow {
     std::optional<NpcAnimation> act02;
 };
 
-/// Reads the NPC animation table ("levelsGame/levels/NPCdetail.xml") afresh on every call: the rows
-/// whose "number" is the NPC's, in file order (so with duplicate rows the last one is the one that
-/// stays on screen). A missing key is reported by the reader (file, row, key) and reads as 0 or "".
-/// Values that cannot be played safely are reported naming the row and key: a frame-name pattern
-/// without exactly one integer conversion leaves that animation without frames, and a frame range
-/// longer than `kMaxFrames` is cut to that many.
+/// Reads the NPC animation table ("levelsGame/levels/NPCdetail.xml") afresh on every call: the row
+/// whose "number" is the NPC's. A number given by several rows is read once, from the last of them,
+/// with a warning naming that row and the first earlier one. A missing key is reported by the
+/// reader (file, row, key) and reads as 0 or "". Values that cannot be played safely are reported
+/// naming the row and key: a frame-name pattern without exactly one integer conversion leaves that
+/// animation without frames, and a frame range longer than `kMaxFrames` is cut to that many.
 class NpcAnimationTable {
   public:
     static constexpr int kMaxFrames = 1000;
     /// Frame names are kept to this many bytes, as the game has always cut them.
     static constexpr std::size_t kMaxNameLength = 99;
 
-    /// The rows of NPC `number`.
+    /// The row of NPC `number`: one, or none.
     static std::vector<NpcAnimationRow> find(int number);
     /// The same from another table file (tests).
     static std::vector<NpcAnimationRow> find(std::string_view path, int number);

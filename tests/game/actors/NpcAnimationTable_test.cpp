@@ -43,13 +43,21 @@ TEST_F(NpcAnimationTableTest, ReadsTheRowsOfOneNpcInFileOrderWithTheirOptionalAn
     EXPECT_FALSE(five[0].talk || five[0].act01 || five[0].act02)
         << "a start below 1 means none, and its other keys are not read";
 
-    const auto nine = NpcAnimationTable::find(9);
-    ASSERT_EQ(nine.size(), 2u) << "duplicate rows are all applied";
-    EXPECT_EQ(nine[0].stand.name, "five%02d.png");
-    EXPECT_EQ(nine[1].stand.name, "seven%02d.png") << "the last row is the one that stays";
-
     EXPECT_TRUE(NpcAnimationTable::find(42).empty());
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// Every row builds a sprite with its animations, so a table that repeats a row must not multiply
+// them: the last of the repeated rows is read, and the repetition is reported once per read.
+TEST_F(NpcAnimationTableTest, ARepeatedRowIsReadOnceFromTheLastOfThem) {
+    stage::LogCapture log;
+    const auto nine = NpcAnimationTable::find(9);
+    ASSERT_EQ(nine.size(), 1u);
+    EXPECT_EQ(nine[0].stand.name, "seven%02d.png") << "the last row wins";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(std::string(kTable) +
+                        ": row 5: number 9 repeats 1 earlier row(s) (first row 4); only this last one is read"),
+              1);
 }
 
 // Rows that cannot be played as written: each finding names the file, the row and the key.

@@ -175,9 +175,9 @@ TEST_F(NpcTest, AStandingLoopThatEndsStartsAgain) {
     EXPECT_TRUE(shows(npc, "eight02.png"));
 }
 
-TEST_F(NpcTest, EveryRowAddsAFigureAndSettingUpAgainKeepsTheOldOneBeneath) {
+TEST_F(NpcTest, ARepeatedRowAddsOneFigureAndSettingUpAgainKeepsTheOldOneBeneath) {
     Npc* twice = makeNpc(9, 1);
-    EXPECT_EQ(twice->getChildrenCount(), 2u) << "one figure per row";
+    EXPECT_EQ(twice->getChildrenCount(), 1u) << "a repeated row is read once";
     EXPECT_TRUE(shows(twice, "seven01.png")) << "the last row's figure is the NPC's";
 
     Npc* npc = makeNpc(7, 1);
