@@ -3,7 +3,9 @@
 #include "stage/data/PlistRow.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <tuple>
 
 namespace stage {
 
@@ -43,6 +45,20 @@ void color(const PlistRow& dict, const char* prefix, ParticleColor& out, bool ne
             optional(dict, key.c_str(), *field);
         }
     }
+}
+
+// Whether `v` names a GL blend factor: ZERO, ONE or SRC_COLOR .. ONE_MINUS_DST_COLOR, and
+// SRC_ALPHA_SATURATE as a source. Anything else would reach glBlendFunc as an error, or as an
+// out-of-range cast when negative.
+bool isBlendFactor(float v, bool source) {
+    constexpr unsigned kSrcAlphaSaturate = 0x0308;
+    if (v != std::floor(v))
+        return false;
+    if (v == BlendFunc::ZERO || v == BlendFunc::ONE)
+        return true;
+    if (v >= BlendFunc::SRC_COLOR && v <= BlendFunc::ONE_MINUS_DST_COLOR)
+        return true;
+    return source && v == kSrcAlphaSaturate;
 }
 
 } // namespace
@@ -95,6 +111,21 @@ ParticleConfig ParticleConfig::fromPlist(const PlistRow& dict) {
     float dst = BlendFunc::ONE_MINUS_SRC_ALPHA;
     optional(dict, "blendFuncSource", src);
     optional(dict, "blendFuncDestination", dst);
+    bool blendOk = true;
+    for (auto [key, v, source] : {std::tuple{"blendFuncSource", src, true},
+                                  std::tuple{"blendFuncDestination", dst, false}}) {
+        if (isBlendFactor(v, source))
+            continue;
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", static_cast<double>(v));
+        dict.report(std::string("key \"") + key + "\": " + number +
+                    " is not a GL blend factor; using the default blend");
+        blendOk = false;
+    }
+    if (!blendOk) {
+        src = BlendFunc::SRC_ALPHA;
+        dst = BlendFunc::ONE_MINUS_SRC_ALPHA;
+    }
     // Files are written for straight-alpha textures; ours are premultiplied.
     c.blend = BlendFunc::fromStraightAlpha(static_cast<unsigned>(src), static_cast<unsigned>(dst));
 

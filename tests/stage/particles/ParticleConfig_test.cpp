@@ -114,5 +114,42 @@ TEST(ParticleConfigTest, MissingAndBadKeysAreReportedByFileAndKeyAndMadeHarmless
     EXPECT_EQ(p.config.duration, -1);
 }
 
+// A factor outside the GL set would reach glBlendFunc as an error, or as an out-of-range cast when
+// negative: it is refused by file and key and the pair falls back to the default blend.
+TEST(ParticleConfigTest, BlendFactorsOutsideTheGlSetAreRefusedForTheDefaultBlend) {
+    struct Case {
+        std::string blend;
+        BlendFunc expected;
+        std::vector<std::string> reports;
+    };
+    const std::string file = "particles/test.plist: ";
+    const Case cases[] = {
+        {integer("blendFuncSource", 770) + integer("blendFuncDestination", 771), BlendFunc::alphaPremultiplied(), {}},
+        {integer("blendFuncSource", 1) + integer("blendFuncDestination", 0), BlendFunc::disabled(), {}},
+        {integer("blendFuncSource", 776) + integer("blendFuncDestination", 775), BlendFunc{776, 775}, {}},
+        {integer("blendFuncSource", 770) + integer("blendFuncDestination", -1),
+         BlendFunc::alphaPremultiplied(),
+         {file + "key \"blendFuncDestination\": -1 is not a GL blend factor; using the default blend"}},
+        {real("blendFuncSource", 770.5) + integer("blendFuncDestination", 1),
+         BlendFunc::alphaPremultiplied(),
+         {file + "key \"blendFuncSource\": 770.5 is not a GL blend factor; using the default blend"}},
+        {integer("blendFuncSource", 5000) + integer("blendFuncDestination", 776),
+         BlendFunc::alphaPremultiplied(),
+         {file + "key \"blendFuncSource\": 5000 is not a GL blend factor; using the default blend",
+          file + "key \"blendFuncDestination\": 776 is not a GL blend factor; using the default blend"}},
+        {integer("blendFuncSource", 1) + real("blendFuncDestination", 4e9), BlendFunc::alphaPremultiplied(),
+         {file + "key \"blendFuncDestination\": 4e+09 is not a GL blend factor; using the default blend"}},
+    };
+    const std::string rest = integer("maxParticles", 10) + integer("emitterType", 1) + real("duration", 2) +
+                             real("particleLifespan", 1) + real("angle", 0) + real("startParticleSize", 10) +
+                             real("maxRadius", 100) + real("minRadius", 0) + real("rotatePerSecond", 180) +
+                             colors();
+    for (const Case& c : cases) {
+        const Parsed p = parse(rest + c.blend);
+        EXPECT_EQ(p.config.blend, c.expected) << c.blend;
+        EXPECT_EQ(p.reports, c.reports) << c.blend;
+    }
+}
+
 } // namespace
 } // namespace stage
