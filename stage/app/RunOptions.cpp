@@ -91,6 +91,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             o.listAssets = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {
@@ -189,7 +191,9 @@ const char* runOptionsHelp() {
            "repeatable)\n"
            "  --seed N              seed the random numbers\n"
            "  --lang CODE           use this device language (en, fr, zh, ...)\n"
-           "  --log FILE            also write the log to FILE\n"
+           "  --log FILE            also write the log to FILE (a window otherwise keeps it in brindlewick.log\n"
+           "                        in the data folder and prints only warnings and errors)\n"
+           "  --verbose             a window prints the whole log on the terminal as well\n"
            "  --scene NAME          start in the named scene\n"
            "  --input FILE          play a timed input script (t=SECONDS touch-began X Y, touch-moved X Y,\n"
            "                        touch-ended X Y, tilt X, back)\n"
@@ -202,7 +206,9 @@ const char* runOptionsHelp() {
            "  --size WxH            the offscreen or window size in pixels\n"
            "  --screenshot-every S  write a screenshot every S seconds (with --screenshot-dir)\n"
            "  --screenshot-dir DIR  where those screenshots go\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "in the window: the mouse is the finger, Escape is the back key, the left and right arrows tilt,\n"
+           "  M mutes the music and the sounds (remembered), F11 switches to full screen\n";
 }
 
 } // namespace stage

@@ -40,6 +40,25 @@ std::string formatSeconds(double t) {
 
 long long framesFor(double seconds) { return std::llround(seconds / kStep); }
 
+/// The stored key of the mute key's state: the runner's own, the game never reads it.
+constexpr const char* kMutedKey = "muted";
+
+/// A window keeps the whole trace in the data folder (the previous run's beside it) and prints only
+/// warnings and errors, unless asked to be verbose; a terminal full of trace hides what went wrong.
+void openWindowLog(const std::string& dataDir, bool verbose) {
+    namespace fs = std::filesystem;
+    constexpr std::size_t kMaxLogBytes = 4 << 20;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const fs::path dir(dataDir);
+    if (!Log::openKeptFile((dir / "brindlewick.log").string(), (dir / "brindlewick.old.log").string(),
+                           kMaxLogBytes))
+        return; // the terminal keeps getting everything
+    if (!verbose) Log::setTerminalLevel(LogLevel::Warning);
+    std::fprintf(stderr, "brindlewick: the log is in %s%s\n", Log::filePath().c_str(),
+                 verbose ? "" : " (the terminal shows only warnings and errors; --verbose shows all)");
+}
+
 std::string defaultDataDir() {
     char* pref = SDL_GetPrefPath("Brindlewick", "brindlewick");
     if (!pref) return {};
@@ -99,9 +118,16 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         hooks.listAssets();
         return 0;
     }
-    if (!o.logFile.empty() && !Log::openFile(o.logFile)) {
-        std::fprintf(stderr, "brindlewick: cannot write the log file %s\n", o.logFile.c_str());
-        return 2;
+    const bool offscreen = !o.headless && (!o.screenshot.empty() || o.screenshotEvery > 0);
+    const bool window = !o.headless && !offscreen;
+    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    if (!o.logFile.empty()) {
+        if (!Log::openFile(o.logFile)) {
+            std::fprintf(stderr, "brindlewick: cannot write the log file %s\n", o.logFile.c_str());
+            return 2;
+        }
+    } else if (window && !dataDir.empty()) {
+        openWindowLog(dataDir, o.verbose);
     }
     std::optional<InputScript> script;
     if (!o.inputFile.empty()) {
@@ -115,7 +141,6 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     for (const auto& dir : o.assetDirs) Assets::shared().addOverrideRoot(dir);
 
     Settings& settings = Settings::shared();
-    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     if (dataDir.empty() || !settings.open(dataDir)) {
         std::fprintf(stderr, "brindlewick: cannot open the stored settings in \"%s\"\n", dataDir.c_str());
         return 2;
@@ -123,11 +148,10 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     for (const auto& s : o.settings) applyOverride(settings, s);
     settings.flush();
 
-    const bool offscreen = !o.headless && (!o.screenshot.empty() || o.screenshotEvery > 0);
-    const bool window = !o.headless && !offscreen;
     // A windowed game without --seed gets fresh platforms every run; every other run is repeatable.
     Random::seed(o.seed ? *o.seed : (window ? std::random_device{}() : 1u));
     if (!o.lang.empty()) DeviceLanguage::setOverride(o.lang);
+    Audio::shared().setMuted(settings.getBool(kMutedKey));
     Audio::shared().start(!window);
 
     Director* director = Director::getInstance();
@@ -204,6 +228,10 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
                     break;
                 case ViewEvent::Type::Acceleration:
                     director->getEventDispatcher()->dispatchAcceleration(e.ax, e.ay, e.az);
+                    break;
+                case ViewEvent::Type::Mute:
+                    Audio::shared().setMuted(!Audio::shared().isMuted());
+                    settings.setBool(kMutedKey, Audio::shared().isMuted());
                     break;
                 case ViewEvent::Type::Resized: break;
                 }

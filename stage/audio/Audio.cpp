@@ -45,6 +45,15 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_.reset();
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
     backend_->setMusicVolume(musicVolume_);
+    if (muted_)
+        backend_->setMuted(true);
+}
+
+void Audio::setMuted(bool muted) {
+    if (muted == muted_)
+        return;
+    muted_ = muted;
+    backend_->setMuted(muted);
 }
 
 SilentAudio* Audio::silent() {

@@ -56,6 +56,12 @@ class Audio {
     float getBackgroundMusicVolume() const { return musicVolume_; }
     bool isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
 
+    /// Silences the music and every effect, or lets them be heard again. Nothing else changes: what
+    /// plays goes on playing, the music volume stays, and a new backend gets the state (like the
+    /// volume). Unmuted at first; the runner restores the player's choice before `start`.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted_; }
+
   private:
     std::optional<std::string> resolve(std::string_view path);
     void reportOnce(const std::string& path, const std::string& line);
@@ -65,6 +71,7 @@ class Audio {
     std::set<std::string> reported_;
     unsigned nextId_ = 1;
     float musicVolume_ = 1;
+    bool muted_ = false;
 };
 
 } // namespace stage

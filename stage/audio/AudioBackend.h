@@ -31,6 +31,9 @@ class AudioBackend {
     /// 0 to 1.
     virtual void setMusicVolume(float volume) = 0;
     virtual bool isMusicPlaying() const = 0;
+    /// While muted nothing is heard, but everything goes on as if it were: music keeps playing (it
+    /// is heard again from where it got to), effects start and loop, volumes are kept for later.
+    virtual void setMuted(bool muted) = 0;
 };
 
 } // namespace stage

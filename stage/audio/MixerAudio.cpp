@@ -26,6 +26,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string& error) {
     std::unique_ptr<MixerAudio> mixer(new MixerAudio);
     int channels = Mix_AllocateChannels(kChannels);
     mixer->channelIds_.assign(static_cast<size_t>(std::max(channels, 0)), 0);
+    mixer->channelGains_.assign(mixer->channelIds_.size(), 1.0f);
     return mixer;
 }
 
@@ -95,7 +96,8 @@ bool MixerAudio::playEffect(unsigned id, const std::string&, const std::string& 
         return false;
     }
     // Volume and panning belong to the channel: set them before it starts, for every effect.
-    Mix_Volume(channel, static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    channelGains_[static_cast<size_t>(channel)] = std::clamp(gain, 0.0f, 1.0f);
+    applyChannelVolume(channel);
     float p = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(255 * std::min(1.0f, 1.0f - p));
     auto right = static_cast<Uint8>(255 * std::min(1.0f, 1.0f + p));
@@ -141,7 +143,24 @@ void MixerAudio::stopMusic() {
 }
 
 void MixerAudio::setMusicVolume(float volume) {
-    Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    applyMusicVolume();
+}
+
+void MixerAudio::setMuted(bool muted) {
+    muted_ = muted;
+    applyMusicVolume();
+    for (int i = 0; i < static_cast<int>(channelGains_.size()); ++i)
+        applyChannelVolume(i);
+}
+
+void MixerAudio::applyMusicVolume() {
+    Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(musicVolume_ * MIX_MAX_VOLUME + 0.5f));
+}
+
+void MixerAudio::applyChannelVolume(int channel) {
+    float gain = channelGains_[static_cast<size_t>(channel)];
+    Mix_Volume(channel, muted_ ? 0 : static_cast<int>(gain * MIX_MAX_VOLUME + 0.5f));
 }
 
 bool MixerAudio::isMusicPlaying() const {

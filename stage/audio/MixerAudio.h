@@ -35,6 +35,7 @@ class MixerAudio : public AudioBackend {
     void stopMusic() override;
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override;
+    void setMuted(bool muted) override;
 
   private:
     MixerAudio() = default;
@@ -43,7 +44,13 @@ class MixerAudio : public AudioBackend {
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, _Mix_Music*> musics_;
+    void applyMusicVolume();
+    void applyChannelVolume(int channel);
+
     std::vector<unsigned> channelIds_; // the effect id each channel was last started for
+    std::vector<float> channelGains_;  // and its gain, heard again when unmuted
+    float musicVolume_ = 1;
+    bool muted_ = false;
 };
 
 } // namespace stage

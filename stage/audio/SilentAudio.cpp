@@ -20,6 +20,7 @@ bool SilentAudio::playEffect(unsigned id, const std::string& path, const std::st
     c.pitch = pitch;
     c.pan = pan;
     c.gain = gain;
+    c.muted = muted_;
     calls_.push_back(c);
     if (loop)
         looping_.insert(id);
@@ -54,6 +55,7 @@ bool SilentAudio::playMusic(const std::string& path, const std::string&, bool lo
     c.kind = Call::Kind::PlayMusic;
     c.path = path;
     c.loop = loop;
+    c.muted = muted_;
     calls_.push_back(c);
     musicPath_ = path;
     musicLoop_ = loop;
@@ -74,6 +76,14 @@ void SilentAudio::setMusicVolume(float volume) {
     c.volume = volume;
     calls_.push_back(c);
     musicVolume_ = volume;
+}
+
+void SilentAudio::setMuted(bool muted) {
+    Call c;
+    c.kind = Call::Kind::Muted;
+    c.muted = muted;
+    calls_.push_back(c);
+    muted_ = muted;
 }
 
 std::vector<std::string> SilentAudio::playedEffects() const {

@@ -23,13 +23,15 @@ class SilentAudio : public AudioBackend {
             PreloadMusic,
             PlayMusic,
             StopMusic,
-            MusicVolume
+            MusicVolume,
+            Muted
         };
         Kind kind = Kind::PlayEffect;
         std::string path; // asset path (empty for stops and the volume)
         unsigned id = 0;
         bool loop = false;
         float pitch = 1, pan = 0, gain = 1, volume = 1;
+        bool muted = false; // Muted: the new state; PlayEffect and PlayMusic: started unheard
     };
 
     const char* name() const override { return "silent"; }
@@ -44,6 +46,7 @@ class SilentAudio : public AudioBackend {
     void stopMusic() override;
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override { return musicPlaying_; }
+    void setMuted(bool muted) override;
 
     /// Every call so far, oldest first.
     const std::vector<Call>& calls() const { return calls_; }
@@ -51,6 +54,9 @@ class SilentAudio : public AudioBackend {
     const std::string& lastMusicPath() const { return musicPath_; }
     bool musicLoops() const { return musicLoop_; }
     float musicVolume() const { return musicVolume_; }
+    bool muted() const { return muted_; }
+    /// What a listener would hear of the music now: its volume, or 0 when muted or stopped.
+    float heardMusicVolume() const { return musicPlaying_ && !muted_ ? musicVolume_ : 0; }
     /// The effects started so far, oldest first (asset paths).
     std::vector<std::string> playedEffects() const;
     /// Ids of looping effects not stopped yet.
@@ -64,6 +70,7 @@ class SilentAudio : public AudioBackend {
     bool musicLoop_ = false;
     bool musicPlaying_ = false;
     float musicVolume_ = 1;
+    bool muted_ = false;
 };
 
 } // namespace stage

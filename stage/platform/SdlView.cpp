@@ -271,6 +271,8 @@ void SdlView::pollEvents(std::vector<ViewEvent>& out) {
                 push(ViewEvent::Type::Back);
             if (event.key.keysym.sym == SDLK_F11)
                 toggleFullscreen();
+            if (event.key.keysym.sym == SDLK_m)
+                push(ViewEvent::Type::Mute);
             if (event.key.keysym.sym == SDLK_LEFT)
                 leftHeld_ = true;
             if (event.key.keysym.sym == SDLK_RIGHT)

@@ -24,7 +24,7 @@ class GLRenderer;
 /// top-left. The accelerometer is SDL's accelerometer sensor when the device has one, and on a
 /// desktop the left and right arrow keys (x = -0.6 / +0.6 g while held, 0 on release). Focus lost or
 /// minimised gives Background, back again gives Foreground; Escape and the system back button give
-/// Back, the close button gives Quit.
+/// Back, M gives Mute, the close button gives Quit.
 ///
 /// Owns the SDL window, the GL context, the framebuffer and the renderer; the one who holds the view
 /// (the director) must destroy it before SDL is shut down.

@@ -11,8 +11,20 @@ class Renderer;
 
 /// One thing the platform reports to the main loop. Positions are frame pixels, origin top-left.
 /// Back is the back key: the scenes hear it first, and it quits only when none of them takes it.
+/// Mute is the desktop's mute key: the runner switches the sound off or on, the scenes never see it.
 struct ViewEvent {
-    enum class Type { Quit, Back, Background, Foreground, TouchBegan, TouchMoved, TouchEnded, Acceleration, Resized };
+    enum class Type {
+        Quit,
+        Back,
+        Background,
+        Foreground,
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        Acceleration,
+        Resized,
+        Mute
+    };
     Type type = Type::Quit;
     float x = 0, y = 0;          // touches: frame pixels; Resized: new frame size
     float ax = 0, ay = 0, az = 0; // Acceleration: in g

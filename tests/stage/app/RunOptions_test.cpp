@@ -8,7 +8,7 @@ TEST(RunOptions, ParsesTheRunnerFlags) {
     std::string err;
     auto o = parseRunOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--assets", "a", "--assets", "b",
                               "--set", "FirstPlay=bool:true", "--set", "Chapter=int:-15", "--set", "particleSpeed=float:0.5",
-                              "--seed", "7", "--lang", "fr", "--scene", "gallery", "--size", "426x568", "--trace-scenes"},
+                              "--seed", "7", "--lang", "fr", "--scene", "gallery", "--size", "426x568", "--trace-scenes", "--verbose"},
                              err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->headless);
@@ -22,6 +22,7 @@ TEST(RunOptions, ParsesTheRunnerFlags) {
     EXPECT_EQ(o->width, 426);
     EXPECT_EQ(o->height, 568);
     EXPECT_TRUE(o->traceScenes);
+    EXPECT_TRUE(o->verbose);
 }
 
 TEST(RunOptions, RejectsBadArgumentsNamingThem) {

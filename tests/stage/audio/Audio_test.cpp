@@ -89,3 +89,42 @@ TEST_F(AudioTest, MissingOrRefusedFilesLogOnceAndPlayNothing) {
                                    "audio: sounds/music/none.mp3: not found in the asset roots",
                                }));
 }
+
+TEST_F(AudioTest, MutingSilencesEverythingButLetsItGoOn) {
+    Audio audio(assets);
+    audio.start(true);
+    EXPECT_FALSE(audio.isMuted());
+    audio.playBackgroundMusic("sounds/music/level1.mp3", true);
+    audio.setBackgroundMusicVolume(0.8f);
+    unsigned loop = audio.playEffect("sounds/coin.wav", true);
+
+    audio.setMuted(true);
+    SilentAudio* silent = audio.silent();
+    EXPECT_TRUE(audio.isMuted());
+    EXPECT_TRUE(silent->muted());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "the music goes on unheard";
+    EXPECT_FLOAT_EQ(silent->heardMusicVolume(), 0);
+    EXPECT_EQ(silent->loopingEffects(), (std::set<unsigned>{loop}));
+    // what the game asks while muted still happens, unheard
+    audio.setBackgroundMusicVolume(0.5f);
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(silent->heardMusicVolume(), 0);
+    EXPECT_NE(audio.playEffect("sounds/jump.wav"), 0u);
+    EXPECT_TRUE(silent->calls().back().muted);
+    silent->clearCalls();
+    audio.setMuted(true);
+    EXPECT_TRUE(silent->calls().empty()) << "muting twice tells the backend once";
+
+    // a backend installed while muted starts muted, with the volume the game set
+    audio.setBackend(std::make_unique<SilentAudio>());
+    silent = audio.silent();
+    EXPECT_TRUE(silent->muted());
+    EXPECT_FLOAT_EQ(silent->musicVolume(), 0.5f);
+
+    audio.playBackgroundMusic("sounds/music/title.mp3", true);
+    audio.setMuted(false);
+    EXPECT_FALSE(silent->muted());
+    EXPECT_FLOAT_EQ(silent->heardMusicVolume(), 0.5f) << "heard again at the volume set while muted";
+    audio.playEffect("sounds/jump.wav");
+    EXPECT_FALSE(silent->calls().back().muted);
+}

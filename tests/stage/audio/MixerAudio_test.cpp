@@ -1,5 +1,6 @@
 #include "stage/audio/MixerAudio.h"
 
+#include <SDL_mixer.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,23 @@ TEST(MixerAudio, PlaysStopsAndRefusesUndecodableFiles) {
     EXPECT_TRUE(mixer->playMusic("tone.wav", tone, true, error)) << error;
     EXPECT_TRUE(mixer->isMusicPlaying());
     mixer->setMusicVolume(0.5f);
+
+    // muted, nothing is heard but everything goes on; unmuted, each volume comes back
+    EXPECT_TRUE(mixer->playEffect(4, "tone.wav", tone, true, 1, 0, 0.5f, error)) << error; // channel 0
+    mixer->setMuted(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_TRUE(mixer->isMusicPlaying());
+    EXPECT_TRUE(mixer->playEffect(5, "tone.wav", tone, false, 1, 0, 1, error)) << error; // channel 1
+    EXPECT_EQ(Mix_Volume(1, -1), 0);
+    mixer->setMusicVolume(0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    mixer->setMuted(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME);
+    mixer->stopAllEffects();
+
     mixer->stopMusic();
     EXPECT_FALSE(mixer->isMusicPlaying());
     EXPECT_FALSE(mixer->playMusic("bad.wav", bad, false, error));

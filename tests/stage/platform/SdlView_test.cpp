@@ -161,5 +161,18 @@ TEST(SdlView, FocusBackKeysAndCloseBecomeLifecycleEvents) {
         << "one Background for focus lost + minimised, one Foreground back; a held Escape is one Back";
 }
 
+TEST(SdlView, TheMKeyMutesOncePerPress) {
+    SdlView* view = test::offscreenView();
+    ASSERT_NE(view, nullptr);
+    SDL_Event repeated = key(SDL_KEYDOWN, SDLK_m);
+    repeated.key.repeat = 1;
+    auto out = translate(*view, {key(SDL_KEYDOWN, SDLK_m), repeated, key(SDL_KEYUP, SDLK_m),
+                                 key(SDL_KEYDOWN, SDLK_n), key(SDL_KEYDOWN, SDLK_m)});
+    std::vector<Type> types;
+    for (const ViewEvent& e : out)
+        types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<Type>{Type::Mute, Type::Mute})) << "a held M is one press; other letters do nothing";
+}
+
 } // namespace
 } // namespace stage
