@@ -4,6 +4,7 @@
 #include "stage/render/TextureCache.h"
 #include "stage/util/Log.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -50,7 +51,8 @@ bool SpriteFrameCache::parseNumbers(std::string_view text, float* out, int count
         }
         char* end = nullptr;
         float value = std::strtof(p, &end);
-        if (end == p)
+        // "nan" and "inf" read as numbers, and 1e39 as inf, but no rectangle can hold them
+        if (end == p || !std::isfinite(value))
             return false;
         if (found == count)
             return false;

@@ -45,7 +45,7 @@ class SpriteFrameCache {
     std::vector<std::string> frameNames() const;
 
     /// Reads "{a,b}" or "{{a,b},{c,d}}" style text into `count` numbers; false when it does not hold
-    /// exactly that many.
+    /// exactly that many finite numbers.
     static bool parseNumbers(std::string_view text, float* out, int count);
 
   private:

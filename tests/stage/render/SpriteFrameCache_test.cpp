@@ -59,7 +59,10 @@ TEST_F(SpriteFrameCacheTest, SkipsBadEntriesNamingSheetFrameAndKey) {
         "<key>outside.png</key><dict><key>frame</key><string>{{14,14},{4,4}}</string></dict>"
         "<key>noframe.png</key><dict><key>offset</key><string>{0,0}</string></dict>"
         "<key>badoffset.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
-        "<key>offset</key><string>{x,y}</string></dict>";
+        "<key>offset</key><string>{x,y}</string></dict>"
+        "<key>nan.png</key><dict><key>frame</key><string>{{nan,nan},{nan,nan}}</string></dict>"
+        "<key>infsize.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
+        "<key>sourceSize</key><string>{inf,1e39}</string></dict>";
     test::writeSheet(root_, bad);
     LogCapture capture;
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
@@ -70,7 +73,9 @@ TEST_F(SpriteFrameCacheTest, SkipsBadEntriesNamingSheetFrameAndKey) {
     } cases[] = {{"nosize.png", "\"frame\""},
                  {"outside.png", "\"frame\""},
                  {"noframe.png", "\"frame\""},
-                 {"badoffset.png", "\"offset\""}};
+                 {"badoffset.png", "\"offset\""},
+                 {"nan.png", "\"frame\""},
+                 {"infsize.png", "\"sourceSize\""}};
     for (const Case& c : cases) {
         bool found = false;
         for (const std::string& line : capture.lines())
@@ -106,6 +111,8 @@ TEST(SpriteFrameCacheNumbers, ParsesTheSheetNotation) {
     EXPECT_FALSE(SpriteFrameCache::parseNumbers("{1,2,3}", v, 2));
     EXPECT_FALSE(SpriteFrameCache::parseNumbers("{1}", v, 2));
     EXPECT_FALSE(SpriteFrameCache::parseNumbers("{a,b}", v, 2));
+    for (const char* notFinite : {"{nan,1}", "{1,inf}", "{-INF,1}", "{1e39,1}", "{1,-1e39}"})
+        EXPECT_FALSE(SpriteFrameCache::parseNumbers(notFinite, v, 2)) << notFinite;
 }
 
 } // namespace
