@@ -4,6 +4,7 @@
 #include "stage/base/Size.h"
 #include "stage/base/Vec2.h"
 #include "stage/data/PropertyList.h"
+#include "stage/menus/MenuItemToggle.h" // held by RefPtr: its release must be seen wherever MainGame is
 #include "stage/menus/NinePatchButton.h"
 #include "stage/scene/Layer.h"
 
@@ -21,7 +22,6 @@ class PlistRow;
 class Event;
 class Label;
 class MenuItem;
-class MenuItemToggle;
 class Menu;
 class NinePatchSprite;
 class Node;
