@@ -16,4 +16,5 @@ class StandIn : public stage::Layer {
     static stage::Scene* createScene(const std::string& name);
     static StandIn* create(const std::string& name);
     bool init(const std::string& name);
+    using stage::Layer::init; // the base's own init stays callable, not hidden
 };

@@ -21,6 +21,7 @@ class TransitionScene : public Scene {
 
     static TransitionScene* create(float duration, Scene* inScene);
     bool init(float duration, Scene* inScene);
+    using Scene::init; // the base's own init stays callable, not hidden
 
     Scene* getInScene() const { return inScene_.get(); }
     Scene* getOutScene() const { return outScene_.get(); }

@@ -19,6 +19,7 @@ class DrawNode : public Node {
     /// `lineWidth` is the width of `drawLine` lines (the default width is 2).
     static DrawNode* create(float lineWidth = 2);
     bool init(float lineWidth);
+    using Node::init; // the base's own init stays callable, not hidden
 
     /// A filled polygon (convex or not, but not self-crossing) with a border of `borderWidth`
     /// units outside its edges. A fully transparent fill or a border width of 0 draws that part

@@ -24,6 +24,7 @@ class ProgressBar : public Node, public ProgressTarget {
     /// A bar showing `sprite` (null draws nothing).
     static ProgressBar* create(Sprite* sprite);
     bool init(Sprite* sprite);
+    using Node::init; // the base's own init stays callable, not hidden
 
     void setSprite(Sprite* sprite);
     Sprite* getSprite() const { return sprite_.get(); }
