@@ -134,7 +134,9 @@ int main(int argc, char** argv) {
     // the built-in player starts from the settings as the command line left them, before any scene
     std::unique_ptr<Autoplay> autoplay;
     long long steps = 0;
-    if (options->autoplay) {
+    // the tutorial is no chapter: its own player, the tutorial part of the whole-game player
+    const bool tutorialAutoplay = options->autoplay && options->scene == tutorialSceneName;
+    if (options->autoplay && !tutorialAutoplay) {
         autoplay = std::make_unique<Autoplay>(options->seed.value_or(1u), autoplayOptions.holds,
                                               autoplayOptions.maxHoldFrames, autoplayOptions.coarse);
         autoplay->setTraceHero(autoplayOptions.trace);
@@ -148,9 +150,11 @@ int main(int argc, char** argv) {
         hooks.finished = [&autoplay, shotAt, &steps] { return autoplay->finished() && steps * (1.0 / 60) >= shotAt; };
     }
     std::unique_ptr<Playthrough> playthrough;
-    if (autoplayOptions.playthrough && !autoplay) {
+    if ((autoplayOptions.playthrough || tutorialAutoplay) && !autoplay) {
         playthrough = std::make_unique<Playthrough>(options->seed.value_or(1u), autoplayOptions.answers,
                                                     autoplayOptions.maxHoldFrames);
+        if (tutorialAutoplay)
+            playthrough->tutorialOnly();
         hooks.beforeStep = [&playthrough](double) { playthrough->step(); };
         hooks.finished = [&playthrough] { return playthrough->finished(); };
     }

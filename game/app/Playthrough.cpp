@@ -8,6 +8,7 @@
 #include "game/menus/Level.h"
 #include "game/menus/LevelsGame.h"
 #include "game/menus/StartGame.h"
+#include "game/tutorial/FirstPlay.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/input/EventDispatcher.h"
@@ -29,6 +30,9 @@ constexpr int kLookFrames = 45;
 constexpr int kBetweenTaps = 20;
 // Nothing to press for this long on a menu screen: the player has nothing further to do there.
 constexpr int kMenuPatience = 60 * 30;
+// The tutorial's holds, tried in this order until one passes it: after the press the hero speaks,
+// charges and says "Now!" at about 4.8 s; a person lets go a moment later.
+constexpr int kTutorialHolds[] = {360, 330, 400, 300, 450, 270, 500, 560, 620};
 // The end of the victory: its buttons fade in over 1.2 s after the animation.
 constexpr int kVictoryPatience = 60 * 20;
 
@@ -229,7 +233,11 @@ void Playthrough::onScene(stage::Scene* scene, const std::string& name) {
             finish(true, "chapter selection offers no chapter");
         return;
     }
-    // the tutorial, the interlude and any other screen: its one button leads on
+    if (name == tutorialSceneName) {
+        playTutorial(scene);
+        return;
+    }
+    // the interlude and any other screen: its one button leads on
     const std::vector<stage::MenuItem*> shown = buttonsShown(scene);
     if (!shown.empty()) {
         tap(shown.back());
@@ -237,6 +245,57 @@ void Playthrough::onScene(stage::Scene* scene, const std::string& name) {
     }
     if (onScreen > kMenuPatience)
         finish(true, "nothing to press in the scene \"" + name + "\"");
+}
+
+void Playthrough::playTutorial(stage::Scene* scene) {
+    auto* tutorial = findIn<FirstPlay>(scene);
+    if (!tutorial)
+        return;
+    if (scene != tutorialScene_) { // a new tutorial, or the same one started again
+        tutorialScene_ = scene;
+        tutorialPhase_ = TutorialPhase::Waiting;
+    }
+    auto* dispatcher = stage::Director::getInstance()->getEventDispatcher();
+    switch (tutorialPhase_) {
+    case TutorialPhase::Waiting:
+        if (tutorial->jumpBtnEnabled && tutorial->energyBtn && shownOnScreen(tutorial->energyBtn)) {
+            holdAt_ = worldCentre(tutorial->energyBtn);
+            holdLeft_ = kTutorialHolds[tutorialTry_ % std::size(kTutorialHolds)];
+            dispatcher->dispatchTouchBegan(holdAt_);
+            lastTap_ = frame_;
+            tutorialPhase_ = TutorialPhase::Holding;
+        } else if (frame_ - sceneSince_ > kMenuPatience) {
+            finish(true, "the tutorial's jump control never came");
+        }
+        return;
+    case TutorialPhase::Holding:
+        if (--holdLeft_ <= 0) {
+            dispatcher->dispatchTouchEnded(holdAt_);
+            lastTap_ = frame_;
+            tutorialPhase_ = TutorialPhase::Released;
+        }
+        return;
+    case TutorialPhase::Released:
+        break;
+    }
+    if (tutorial->nextBtn && tutorial->nextBtn->isEnabled() && shownOnScreen(tutorial->nextBtn)) {
+        if (tutorialOnly_) {
+            done_ = true;
+            std::printf("[autoplay] won t=%.2f\n", now());
+            std::printf("[autoplay] tutorial hold %d frames\n", kTutorialHolds[tutorialTry_ % std::size(kTutorialHolds)]);
+            std::fflush(stdout);
+            return;
+        }
+        tap(tutorial->nextBtn);
+        return;
+    }
+    if (tutorial->againBtn && tutorial->againBtn->isEnabled() && shownOnScreen(tutorial->againBtn)) {
+        if (++tutorialTry_ >= std::size(kTutorialHolds)) {
+            finish(true, "no hold passes the tutorial");
+            return;
+        }
+        tap(tutorial->againBtn);
+    }
 }
 
 void Playthrough::playChapter(MainGame& game) {

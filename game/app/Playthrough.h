@@ -32,6 +32,9 @@ class Playthrough {
     /// `answers`: 1 (first button) or 2 (second) per question met, in order; `seed` and
     /// `maxHoldFrames` are handed to the chapter player.
     Playthrough(std::uint64_t seed, std::vector<int> answers, int maxHoldFrames);
+    /// Plays the tutorial only (the built-in player's `--autoplay --scene tutorial`): it ends when the
+    /// tutorial is passed, printing "[autoplay] won t=S", or stuck when no hold passes it.
+    void tutorialOnly() { tutorialOnly_ = true; }
     ~Playthrough();
     Playthrough(const Playthrough&) = delete;
     Playthrough& operator=(const Playthrough&) = delete;
@@ -50,6 +53,9 @@ class Playthrough {
     /// A question's answer buttons, when a speech bubble with buttons is up and they have appeared.
     bool answerQuestion(stage::Node* root);
     void playChapter(MainGame& game);
+    /// The tutorial: press the control once it shows, hold it, let go; a failure's again button
+    /// restarts it and the next hold of the list is tried.
+    void playTutorial(stage::Scene* scene);
     void endButtons(MainGame& game);
     void finish(bool stuck, const std::string& reason);
     double now() const;
@@ -76,4 +82,12 @@ class Playthrough {
     long long wonAt_ = 0;
     int lastWonGlobal_ = -1000;
     int repeatWins_ = 0;
+
+    bool tutorialOnly_ = false;
+    enum class TutorialPhase { Waiting, Holding, Released };
+    TutorialPhase tutorialPhase_ = TutorialPhase::Waiting;
+    stage::Scene* tutorialScene_ = nullptr;
+    std::size_t tutorialTry_ = 0;
+    int holdLeft_ = 0;
+    stage::Vec2 holdAt_;
 };
