@@ -19,6 +19,15 @@ struct Value {
     std::vector<Value> items;
     std::vector<std::pair<std::string, Value>> entries;
 
+    // Made in Plist.cpp, where Value is whole: a pair holding a Value is not complete inside this
+    // struct, and a compiler may otherwise build the members' code here already.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
     const Value* find(const std::string& key) const;
     bool isNumber() const { return type == Type::Int || type == Type::Real; }
     long long asInt() const { return type == Type::Int ? integer : static_cast<long long>(real); }
