@@ -234,7 +234,7 @@ void Npc::markMainLineHeard(const char* how) {
     if (talkSign) {
         talkSign->removeFromParentAndCleanup(true);
         talkSign = nullptr;
-        stage::log(how);
+        stage::log("%s", how);
     }
 }
 

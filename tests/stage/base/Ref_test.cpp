@@ -52,7 +52,8 @@ TEST_F(RefTest, RefPtrCopiesMovesAndSelfAssignmentKeepCountsRight) {
         EXPECT_EQ(a->getReferenceCount(), 4u);
         RefPtr<Counted> moved = std::move(list[0]);
         EXPECT_EQ(a->getReferenceCount(), 4u);
-        moved = moved; // self-assignment must not free
+        RefPtr<Counted>& same = moved;
+        moved = same; // self-assignment must not free
         moved.reset(moved.get());
         EXPECT_EQ(a->getReferenceCount(), 4u);
     }
