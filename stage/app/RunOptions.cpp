@@ -2,8 +2,12 @@
 
 #include "stage/util/NumberText.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 namespace stage {
 
@@ -20,6 +24,15 @@ bool parseInt(const std::string& s, long long& out) {
 // Finite numbers only: "nan" or "inf" seconds would never end a run.
 bool parseDouble(const std::string& s, double& out) {
     return parseWholeNumber(s, out) && std::isfinite(out);
+}
+
+// A path option's value: "" would quietly mean "none" (or the user's own store, for --data-dir).
+bool pathValue(const std::string& option, const std::string& v, std::string& error) {
+    if (v.empty()) {
+        error = option + " \"\": an empty path";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -57,6 +70,10 @@ std::optional<SettingOverride> parseSettingOverride(const std::string& text, std
         double v = 0;
         if (!parseDouble(value, v)) {
             error = "--set " + text + ": not a number";
+            return std::nullopt;
+        }
+        if (std::fabs(v) > FLT_MAX) {
+            error = "--set " + text + ": out of a float's range";
             return std::nullopt;
         }
         o.type = SettingOverride::Type::Float;
@@ -112,6 +129,11 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
                 error = a + " " + v + ": not a number of seconds";
                 return std::nullopt;
             }
+            if (d > kMaxRunSeconds) {
+                error = a + " " + v + ": more than " + std::to_string(static_cast<long long>(kMaxRunSeconds)) +
+                        " seconds";
+                return std::nullopt;
+            }
             if (a == "--seconds")
                 o.seconds = d;
             else if (a == "--at")
@@ -147,29 +169,29 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             o.settings.push_back(*s);
         } else if (a == "--assets") {
-            if (!value(v))
+            if (!value(v) || !pathValue(a, v, error))
                 return std::nullopt;
             o.assetDirs.push_back(v);
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir))
+            if (!value(o.dataDir) || !pathValue(a, o.dataDir, error))
                 return std::nullopt;
         } else if (a == "--lang") {
             if (!value(o.lang))
                 return std::nullopt;
         } else if (a == "--log") {
-            if (!value(o.logFile))
+            if (!value(o.logFile) || !pathValue(a, o.logFile, error))
                 return std::nullopt;
         } else if (a == "--scene") {
             if (!value(o.scene))
                 return std::nullopt;
         } else if (a == "--input") {
-            if (!value(o.inputFile))
+            if (!value(o.inputFile) || !pathValue(a, o.inputFile, error))
                 return std::nullopt;
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot))
+            if (!value(o.screenshot) || !pathValue(a, o.screenshot, error))
                 return std::nullopt;
         } else if (a == "--screenshot-dir") {
-            if (!value(o.screenshotDir))
+            if (!value(o.screenshotDir) || !pathValue(a, o.screenshotDir, error))
                 return std::nullopt;
         } else {
             error = a + ": unknown option (see --help)";
@@ -177,6 +199,33 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         }
     }
     return o;
+}
+
+bool checkRunPaths(const RunOptions& o, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const std::string& dir : o.assetDirs) {
+        if (!fs::is_directory(dir, ec)) {
+            error = "--assets " + dir + (fs::exists(dir, ec) ? ": not a folder" : ": no such folder");
+            return false;
+        }
+    }
+    if (!o.inputFile.empty() && !fs::is_regular_file(o.inputFile, ec)) {
+        error = "--input " + o.inputFile + (fs::exists(o.inputFile, ec) ? ": not a file" : ": no such file");
+        return false;
+    }
+    // folders the run writes into are made when missing, so only something else in their place is wrong
+    for (auto [option, dir] : {std::pair{"--data-dir", &o.dataDir}, std::pair{"--screenshot-dir", &o.screenshotDir}}) {
+        if (!dir->empty() && fs::exists(*dir, ec) && !fs::is_directory(*dir, ec)) {
+            error = std::string(option) + " " + *dir + ": not a folder";
+            return false;
+        }
+    }
+    if (!o.screenshot.empty() && fs::is_directory(o.screenshot, ec)) {
+        error = "--screenshot " + o.screenshot + ": a folder, not a file";
+        return false;
+    }
+    return true;
 }
 
 const char* runOptionsHelp() {

@@ -42,11 +42,20 @@ struct RunOptions {
     bool help = false;
 };
 
+/// The longest run `--seconds`, `--at` and `--screenshot-every` take (about 31 years of game time);
+/// more would overflow the frame count.
+inline constexpr double kMaxRunSeconds = 1e9;
+
 /// Parses the command line. On a bad argument returns nothing and sets `error` to one line that
-/// names the argument.
+/// names the argument. Reads no file: see `checkRunPaths`.
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error);
 
-/// Parses "KEY=bool:true", "KEY=int:5", "KEY=float:0.5".
+/// Whether the paths the options name can be used: every --assets folder and the --input file
+/// exist, and the --data-dir and --screenshot-dir, made when missing, are not files. Otherwise
+/// false with one line naming the option and the path in `error`.
+bool checkRunPaths(const RunOptions& options, std::string& error);
+
+/// Parses "KEY=bool:true", "KEY=int:5", "KEY=float:0.5" (a float within a float's finite range).
 std::optional<SettingOverride> parseSettingOverride(const std::string& text, std::string& error);
 
 /// The text `--help` prints.

@@ -118,6 +118,10 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         hooks.listAssets();
         return 0;
     }
+    if (std::string error; !checkRunPaths(o, error)) {
+        std::fprintf(stderr, "brindlewick: %s\n", error.c_str());
+        return 2;
+    }
     const bool offscreen = !o.headless && (!o.screenshot.empty() || o.screenshotEvery > 0);
     const bool window = !o.headless && !offscreen;
     std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
@@ -193,7 +197,14 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     if (o.seconds) limit = framesFor(*o.seconds);
     const long long shotFrame = framesFor(o.screenshotAt);
     const long long shotEvery = o.screenshotEvery > 0 ? std::max(1LL, framesFor(o.screenshotEvery)) : 0;
-    if (shotEvery) std::filesystem::create_directories(o.screenshotDir.empty() ? "." : o.screenshotDir);
+    if (shotEvery) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir.empty() ? "." : o.screenshotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "brindlewick: --screenshot-dir %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
+            return 2;
+        }
+    }
 
     std::vector<ViewEvent> events;
     long long frame = 0;

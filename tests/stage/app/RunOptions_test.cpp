@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace stage;
 
 TEST(RunOptions, ParsesTheRunnerFlags) {
@@ -40,10 +43,71 @@ TEST(RunOptions, RejectsBadArgumentsNamingThem) {
         {{"--set", "=int:1"}, "=int:1"},
         {{"--size", "100"}, "100"},
         {{"--bogus"}, "--bogus"},
+        {{"--seconds", "1e20"}, "1e20"},
+        {{"--seconds", "1000000001"}, "1000000001"},
+        {{"--at", "1e17"}, "--at 1e17"},
+        {{"--screenshot-every", "1e300"}, "--screenshot-every"},
+        {{"--seconds", "inf"}, "inf"},
+        {{"--set", "K=float:1e39"}, "K=float:1e39"},
+        {{"--set", "K=float:-1e39"}, "K=float:-1e39"},
+        {{"--set", "K=float:inf"}, "K=float:inf"},
+        {{"--set", "K=float:nan"}, "K=float:nan"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--assets", ""}, "--assets"},
+        {{"--input", ""}, "--input"},
+        {{"--screenshot-dir", ""}, "--screenshot-dir"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--log", ""}, "--log"},
     };
     for (const auto& c : cases) {
         std::string err;
         EXPECT_FALSE(parseRunOptions(c.args, err)) << c.args[0];
         EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
     }
+}
+
+TEST(RunOptions, TakesTheLimitsOfTheirRanges) {
+    std::string err;
+    auto o = parseRunOptions({"--seconds", "1e9", "--set", "K=float:3.4e38", "--set", "S=float:1e-40"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(*o->seconds, 1e9);
+    EXPECT_FLOAT_EQ(o->settings[0].floatValue, 3.4e38f);
+}
+
+// Paths that cannot be used are refused before the run, naming the option and the path.
+TEST(RunOptions, RefusesPathsThatCannotBeUsed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "run_options_paths";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "file") << "t=0 back\n";
+    const std::string folder = (dir / "folder").string();
+    const std::string file = (dir / "file").string();
+    const std::string missing = (dir / "missing").string();
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string error; // empty: usable
+    };
+    const Case cases[] = {
+        {{"--assets", folder, "--input", file, "--data-dir", folder, "--screenshot-dir", folder}, ""},
+        {{"--data-dir", missing, "--screenshot-dir", missing, "--screenshot", missing}, ""},
+        {{"--assets", missing}, "--assets " + missing + ": no such folder"},
+        {{"--assets", folder, "--assets", file}, "--assets " + file + ": not a folder"},
+        {{"--input", folder}, "--input " + folder + ": not a file"},
+        {{"--input", missing}, "--input " + missing + ": no such file"},
+        {{"--data-dir", file}, "--data-dir " + file + ": not a folder"},
+        {{"--screenshot-dir", file}, "--screenshot-dir " + file + ": not a folder"},
+        {{"--screenshot", folder}, "--screenshot " + folder + ": a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        auto o = parseRunOptions(c.args, err);
+        ASSERT_TRUE(o) << err;
+        EXPECT_EQ(checkRunPaths(*o, err), c.error.empty()) << c.args[1];
+        if (!c.error.empty()) {
+            EXPECT_EQ(err, c.error);
+        }
+    }
+    fs::remove_all(dir);
 }
