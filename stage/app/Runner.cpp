@@ -178,7 +178,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
 
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) {
-        log("brindlewick: the application did not launch");
+        logError("brindlewick: the application did not launch");
         return 1;
     }
     if (!o.scene.empty()) {

@@ -32,7 +32,7 @@ void Audio::start(bool headless) {
         setBackend(std::move(mixer));
         return;
     }
-    log("audio: no sound device (%s); playing silently", error.c_str());
+    logWarning("audio: no sound device (%s); playing silently", error.c_str());
     setBackend(nullptr);
 }
 
@@ -62,7 +62,7 @@ SilentAudio* Audio::silent() {
 
 void Audio::reportOnce(const std::string& path, const std::string& line) {
     if (reported_.insert(path).second)
-        log("audio: " + line);
+        logError("audio: " + line);
 }
 
 std::optional<std::string> Audio::resolve(std::string_view path) {
@@ -134,7 +134,7 @@ void Audio::preloadBackgroundMusic(std::string_view path) {
 
 void Audio::setBackgroundMusicVolume(float volume) {
     if (std::isnan(volume)) {
-        log("audio: music volume NaN ignored");
+        logWarning("audio: music volume NaN ignored");
         return;
     }
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);

@@ -49,7 +49,7 @@ bool AutoreleasePool::contains(const Ref* obj) const {
 }
 
 void coreLog(const std::string& line) {
-    log("[stage] " + line);
+    logWarning("[stage] " + line);
 }
 
 } // namespace stage

@@ -145,7 +145,7 @@ std::optional<std::string> Assets::fullPath(std::string_view path) const {
     std::string error;
     auto full = fullPath(path, error);
     if (!full && !normalize(path))
-        log(error);
+        logError(error);
     return full;
 }
 
@@ -169,7 +169,7 @@ std::optional<std::string> Assets::readText(std::string_view path) const {
     std::string error;
     auto text = readText(path, error);
     if (!text)
-        log(error);
+        logError(error);
     return text;
 }
 
@@ -190,7 +190,7 @@ std::optional<std::vector<unsigned char>> Assets::readBytes(std::string_view pat
     std::string error;
     auto bytes = readBytes(path, error);
     if (!bytes)
-        log(error);
+        logError(error);
     return bytes;
 }
 

@@ -8,7 +8,7 @@ void PlistSource::report(const std::string& line) const {
     if (reporter)
         reporter(line);
     else
-        log(line);
+        logError(line);
 }
 
 } // namespace stage

@@ -45,7 +45,7 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
 
 void Menu::addItem(MenuItem* item, int z) {
     if (item == nullptr) {
-        log("menu: a null item was added; ignored");
+        logWarning("menu: a null item was added; ignored");
         return;
     }
     addChild(item, z);

@@ -18,7 +18,7 @@ bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, const Me
         return false;
     }
     if (normal == nullptr) {
-        log("menu: an image item needs a normal image; it shows nothing");
+        logWarning("menu: an image item needs a normal image; it shows nothing");
     }
     replace(normal_, normal, 0);
     replace(selected_, selected, 0);
@@ -32,7 +32,7 @@ void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image, int z) {
         return;
     }
     if (image != nullptr && image->getParent() != nullptr) {
-        log("menu: an item image already has a parent; it is not used");
+        logWarning("menu: an item image already has a parent; it is not used");
         return;
     }
     if (slot) {
@@ -48,7 +48,7 @@ void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image, int z) {
 
 void MenuItemSprite::setNormalImage(Node* image) {
     if (image == nullptr) {
-        log("menu: the normal image of an item cannot be cleared");
+        logWarning("menu: the normal image of an item cannot be cleared");
         return;
     }
     replace(normal_, image, 0);

@@ -22,11 +22,11 @@ bool MenuItemToggle::init(const MenuCallback& callback, const std::vector<MenuIt
 
 void MenuItemToggle::addSubItem(MenuItem* item) {
     if (item == nullptr) {
-        log("menu: a toggle was given a null state; ignored");
+        logWarning("menu: a toggle was given a null state; ignored");
         return;
     }
     if (item->getParent() != nullptr) {
-        log("menu: a toggle state already has a parent; ignored");
+        logWarning("menu: a toggle state already has a parent; ignored");
         return;
     }
     items_.emplace_back(item);
@@ -40,7 +40,7 @@ MenuItem* MenuItemToggle::getSelectedItem() const {
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
     if (index >= items_.size()) {
-        log("menu: toggle state %u does not exist (%zu states)", index, items_.size());
+        logWarning("menu: toggle state %u does not exist (%zu states)", index, items_.size());
         return;
     }
     if (MenuItem* current = getSelectedItem(); current && current->isSelected()) {

@@ -20,12 +20,12 @@ bool NinePatchButton::init(Label* caption, Node* background) {
     }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     if (background == nullptr) {
-        log("nine-patch button: no background image; the button shows its caption only");
+        logWarning("nine-patch button: no background image; the button shows its caption only");
     }
     if (caption == nullptr) {
-        log("nine-patch button: no caption");
+        logWarning("nine-patch button: no caption");
     } else if (caption->getParent() != nullptr) {
-        log("nine-patch button: the caption already has a parent; it is not used");
+        logWarning("nine-patch button: the caption already has a parent; it is not used");
         caption = nullptr;
     }
     caption_ = caption;
@@ -57,7 +57,7 @@ void NinePatchButton::setBackgroundForState(Node* background, State state) {
         return;
     }
     if (background != nullptr && background->getParent() != nullptr) {
-        log("nine-patch button: a background already has a parent; it is not used");
+        logWarning("nine-patch button: a background already has a parent; it is not used");
         return;
     }
     if (slot) {

@@ -42,7 +42,7 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
     if (offscreen_ && !SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("view: cannot start SDL video: %s", SDL_GetError());
+        logError("view: cannot start SDL video: %s", SDL_GetError());
         return false;
     }
     // The GL library stays loaded for the life of the process: SDL would unload it with the last
@@ -50,7 +50,7 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
     // run). Video stays up after the view for the same reason.
     static bool libraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
     if (!libraryHeld) {
-        log("view: cannot load the OpenGL ES library: %s", SDL_GetError());
+        logError("view: cannot load the OpenGL ES library: %s", SDL_GetError());
         return false;
     }
 
@@ -76,12 +76,12 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
     window_ =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
-        log("view: cannot open a window: %s", SDL_GetError());
+        logError("view: cannot open a window: %s", SDL_GetError());
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        log("view: cannot create an OpenGL ES 2 context: %s", SDL_GetError());
+        logError("view: cannot create an OpenGL ES 2 context: %s", SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
@@ -95,12 +95,12 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
         return false;
     renderer_ = std::make_unique<GLRenderer>();
     if (!renderer_->ok()) {
-        log("view: the renderer's programs do not build on %s", GLRenderer::describeContext().c_str());
+        logError("view: the renderer's programs do not build on %s", GLRenderer::describeContext().c_str());
         return false;
     }
     renderer_->setTarget(frame_->framebufferName(), frame_->width(), frame_->height());
     if (frame_->stencilBits() < 8)
-        log("view: only %d stencil bits; nested clipping is limited", frame_->stencilBits());
+        logWarning("view: only %d stencil bits; nested clipping is limited", frame_->stencilBits());
     log("view: %s %dx%d, %s", offscreen_ ? "offscreen" : "window", frameW, frameH,
         GLRenderer::describeContext().c_str());
     if (!offscreen_)
@@ -111,7 +111,7 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
 bool SdlView::makeFrameBuffer(int width, int height) {
     auto frame = std::make_unique<FrameBuffer>(width, height);
     if (!frame->ok()) {
-        log("view: no %dx%d framebuffer to draw into", width, height);
+        logError("view: no %dx%d framebuffer to draw into", width, height);
         return false;
     }
     frame_ = std::move(frame);
@@ -174,7 +174,7 @@ std::vector<unsigned char> SdlView::readPixels() {
 
 bool SdlView::saveScreenshot(const std::string& path) {
     if (!frame_) {
-        log("screenshot %s: nothing is drawn", path.c_str());
+        logError("screenshot %s: nothing is drawn", path.c_str());
         return false;
     }
     Image image = frame_->readPixels();

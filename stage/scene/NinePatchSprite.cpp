@@ -34,7 +34,7 @@ NinePatchSprite* NinePatchSprite::createWithSpriteFrame(SpriteFrame* frame, cons
     if (!node)
         return nullptr;
     if (!frame)
-        log("nine-patch: no sprite frame given");
+        logWarning("nine-patch: no sprite frame given");
     node->initWithSpriteFrame(frame, capInsets);
     return node;
 }

@@ -34,7 +34,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!sprite)
         return nullptr;
     if (!frame)
-        log("sprite: no sprite frame given");
+        logWarning("sprite: no sprite frame given");
     sprite->initWithSpriteFrame(frame);
     return sprite;
 }
@@ -44,7 +44,7 @@ Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture) {
     if (!sprite)
         return nullptr;
     if (!texture) {
-        log("sprite: no texture given");
+        logWarning("sprite: no texture given");
         return sprite;
     }
     sprite->setSpriteFrame(SpriteFrame::create(std::move(texture)));
@@ -56,7 +56,7 @@ Sprite* Sprite::createWithTexture(std::shared_ptr<Texture> texture, const Rect& 
     if (!sprite)
         return nullptr;
     if (!texture) {
-        log("sprite: no texture given");
+        logWarning("sprite: no texture given");
         return sprite;
     }
     sprite->setSpriteFrame(SpriteFrame::create(std::move(texture), rect, false, Vec2::ZERO, rect.size));
@@ -82,7 +82,7 @@ RefPtr<SpriteFrame> Sprite::pictureNamed(const std::string& name) {
         return RefPtr<SpriteFrame>(SpriteFrame::create(std::move(texture)));
     if (SpriteFrame* frame = SpriteFrameCache::getInstance().findSpriteFrame(name))
         return RefPtr<SpriteFrame>(frame);
-    log("sprite: image \"%s\" is neither a file nor a loaded frame", name.c_str());
+    logError("sprite: image \"%s\" is neither a file nor a loaded frame", name.c_str());
     return nullptr;
 }
 
@@ -125,7 +125,7 @@ void Sprite::setTexture(const std::string& imagePath) {
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
     if (!texture) {
-        log("sprite: no texture given");
+        logWarning("sprite: no texture given");
         return;
     }
     setSpriteFrame(SpriteFrame::create(std::move(texture)));
@@ -165,7 +165,7 @@ void Sprite::setDisplayFrame(SpriteFrameLike* frame) {
         return;
     auto* spriteFrame = dynamic_cast<SpriteFrame*>(frame);
     if (!spriteFrame) {
-        log("sprite: an animation frame that is not a sprite frame was ignored");
+        logWarning("sprite: an animation frame that is not a sprite frame was ignored");
         return;
     }
     setSpriteFrame(spriteFrame);

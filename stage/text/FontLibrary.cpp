@@ -56,7 +56,7 @@ bool FontLibrary::ensureInit() {
     }
     if (TTF_WasInit() == 0) {
         if (TTF_Init() != 0) {
-            log("text: cannot start the font renderer: %s", TTF_GetError());
+            logError("text: cannot start the font renderer: %s", TTF_GetError());
             ttfFailed_ = true;
             return false;
         }
@@ -102,7 +102,7 @@ const FontFace* FontLibrary::findFace(const std::string& family) {
         }
     }
     if (!found) {
-        log("text: no font file for the family \"%s\"", family.c_str());
+        logError("text: no font file for the family \"%s\"", family.c_str());
         missingFamilies_[family] = true;
         return nullptr;
     }
@@ -123,7 +123,7 @@ TTF_Font* FontLibrary::openFont(const FontFace& face, int pixelSize) {
     // 72 dpi makes one point one pixel, so a size-36 label is 36 design units tall.
     TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), pixelSize, face.index, 72, 72);
     if (font == nullptr) {
-        log("text: cannot open the font \"%s\" (face %d): %s", face.file.c_str(), face.index, TTF_GetError());
+        logError("text: cannot open the font \"%s\" (face %d): %s", face.file.c_str(), face.index, TTF_GetError());
         failedFonts_[key] = true;
         return nullptr;
     }

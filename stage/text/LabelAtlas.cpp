@@ -35,7 +35,7 @@ bool LabelAtlas::init(const std::string& text, std::shared_ptr<Texture> charMap,
     }
     charMapFile_ = charMap ? charMap->name() : std::string("character map");
     if (itemWidth <= 0 || itemHeight <= 0) {
-        log("%s: character map cells of %d x %d cannot be drawn", charMapFile_.c_str(), itemWidth,
+        logError("%s: character map cells of %d x %d cannot be drawn", charMapFile_.c_str(), itemWidth,
             itemHeight);
         itemWidth = std::max(itemWidth, 0);
         itemHeight = std::max(itemHeight, 0);
@@ -115,7 +115,7 @@ void LabelAtlas::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         if (!cellFor(static_cast<unsigned char>(text_[i]), column, row)) {
             if (!warnedMissingCell_) {
                 warnedMissingCell_ = true;
-                log("%s: no cell for the character '%c' in \"%s\"", charMapFile_.c_str(), text_[i],
+                logError("%s: no cell for the character '%c' in \"%s\"", charMapFile_.c_str(), text_[i],
                     text_.c_str());
             }
             continue;

@@ -27,7 +27,7 @@ std::uint32_t Random::next() {
 
 int Random::randomInt(int a, int b) {
     if (a > b) {
-        log("random: randomInt(%d, %d) has its bounds the wrong way round; swapped", a, b);
+        logWarning("random: randomInt(%d, %d) has its bounds the wrong way round; swapped", a, b);
         std::swap(a, b);
     }
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a) + 1;
@@ -49,7 +49,7 @@ int Random::randomInt(int a, int b) {
 
 double Random::randomReal(double a, double b) {
     if (a > b) {
-        log("random: randomReal(%g, %g) has its bounds the wrong way round; swapped", a, b);
+        logWarning("random: randomReal(%g, %g) has its bounds the wrong way round; swapped", a, b);
         std::swap(a, b);
     }
     if (a == b)
