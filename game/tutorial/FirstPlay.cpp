@@ -28,12 +28,10 @@ using stage::Vec2;
 
 namespace {
 
-// The hole of the cover: where it waits below the screen, how far it peeks, and where the sweep
-// after the press takes it (all from the visible centre).
+// The hole of the cover: where it waits below the screen and how far it peeks (from the visible
+// centre); the sweep after the press is FirstPlayInput.cpp's.
 constexpr float kStencilRestY = -1300;
 constexpr float kPeekRise = 130;
-constexpr float kSweepFirstY = -650;
-constexpr float kSweepLastY = 100;
 
 // The page's surround behind the backdrop: the plum of the storybook's cover.
 const stage::Color4F kSurround(0x3b / 255.0f, 0x23 / 255.0f, 0x50 / 255.0f, 1);
