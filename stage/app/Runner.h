@@ -34,7 +34,9 @@ struct RunnerHooks {
 /// Returns the process exit code.
 int runApplication(Application& app, const RunOptions& options, const RunnerHooks& hooks = {});
 
-/// The built asset root the executable was made with, or the folder next to the executable.
+/// Where the assets are: $BRINDLEWICK_ASSETS if set; else `../share/brindlewick/assets` from the
+/// executable's folder when it exists (an installed game, run from any folder); else the built asset
+/// root the executable was made with.
 std::string defaultAssetRoot(const char* compiledRoot);
 
 } // namespace stage

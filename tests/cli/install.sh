@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The installed game: `cmake --install` into a fresh prefix puts the runner in bin/, its assets in
+# share/brindlewick/assets, the desktop entry and the icons under share/; run from another folder,
+# the runner takes the installed assets (not the build tree's) and keeps its store in the user's
+# data folder.
+set -euo pipefail
+root=$2
+build=$(dirname "$root")
+[ -f "$build/CMakeCache.txt" ] || { echo "install.sh: no build tree above $root" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" > "$work/install.txt"
+game=$prefix/bin/brindlewick
+assets=$prefix/share/brindlewick/assets
+[ -x "$game" ]
+[ -f "$assets/levelsGame/levels/Chapter11.xml" ]
+grep -qx 'Categories=Game;' "$prefix/share/applications/brindlewick.desktop"
+grep -qx 'Exec=brindlewick' "$prefix/share/applications/brindlewick.desktop"
+grep -qx 'Icon=brindlewick' "$prefix/share/applications/brindlewick.desktop"
+[ -s "$prefix/share/icons/hicolor/scalable/apps/brindlewick.svg" ]
+[ "$(head -c 8 "$prefix/share/icons/hicolor/256x256/apps/brindlewick.png" | od -An -tx1 | tr -d ' \n')" \
+    = 89504e470d0a1a0a ]
+
+# from another folder, with the store where a desktop keeps it
+mkdir -p "$work/elsewhere" "$work/home"
+chapter=(--headless --frames 60 --scene chapter --set CurrentLevels=int:1 --set CurrentChapter=int:1)
+(cd "$work/elsewhere" && XDG_DATA_HOME=$work/home "$game" "${chapter[@]}" --log "$work/run.log" > /dev/null)
+grep -qx 'loading:levelsGame/levels/Chapter11.xml' "$work/run.log"
+if grep -q 'not found' "$work/run.log"; then
+    grep 'not found' "$work/run.log" >&2
+    exit 1
+fi
+[ -n "$(ls -A "$work/home/Brindlewick/brindlewick")" ]
+[ -z "$(ls -A "$work/elsewhere")" ]
+
+# the installed copy is the one read: without its chapter file, the chapter is not found
+rm "$assets/levelsGame/levels/Chapter11.xml"
+(cd "$work/elsewhere" && "$game" "${chapter[@]}" --data-dir "$work/data" --log "$work/missing.log" > /dev/null)
+grep -q 'levelsGame/levels/Chapter11.xml: not found' "$work/missing.log"
