@@ -49,8 +49,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         else if (kind == "tilt") {
             e.kind = ScriptedInput::Kind::Tilt;
             wanted = 3;
-        } else if (kind == "back") {
-            e.kind = ScriptedInput::Kind::Back;
+        } else if (kind == "back" || kind == "mute") {
+            e.kind = kind == "back" ? ScriptedInput::Kind::Back : ScriptedInput::Kind::Mute;
             wanted = 2;
         } else
             return fail("unknown event \"" + kind + "\"");

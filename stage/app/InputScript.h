@@ -7,16 +7,16 @@
 namespace stage {
 
 /// One timed input of a script. Positions are design units; `tilt` sets the accelerometer's x;
-/// `back` is the back key and has no numbers.
+/// `back` is the back key and `mute` the mute key (M in the window); they have no numbers.
 struct ScriptedInput {
-    enum class Kind { TouchBegan, TouchMoved, TouchEnded, Tilt, Back };
+    enum class Kind { TouchBegan, TouchMoved, TouchEnded, Tilt, Back, Mute };
     double time = 0;
     Kind kind = Kind::TouchBegan;
     float x = 0, y = 0;
 };
 
 /// A timed input script, one event a line: "t=SECONDS touch-began X Y", "touch-moved X Y",
-/// "touch-ended X Y", "tilt X", "back" (the back key, as Escape in the window). Blank lines and lines starting with '#' are ignored. Events are
+/// "touch-ended X Y", "tilt X", "back" (the back key, as Escape in the window), "mute" (as M). Blank lines and lines starting with '#' are ignored. Events are
 /// kept in time order (stable for equal times).
 class InputScript {
 public:

@@ -245,7 +245,7 @@ const char* runOptionsHelp() {
            "  --verbose             a window prints the whole log on the terminal as well\n"
            "  --scene NAME          start in the named scene\n"
            "  --input FILE          play a timed input script (t=SECONDS touch-began X Y, touch-moved X Y,\n"
-           "                        touch-ended X Y, tilt X, back)\n"
+           "                        touch-ended X Y, tilt X, back, mute)\n"
            "  --trace-scenes        print [scene] NAME t=SECONDS at every scene change\n"
            "  --dump-settings       print every stored key at exit\n"
            "  --list-assets         print every file, frame and image name the game uses, then exit\n"

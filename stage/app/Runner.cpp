@@ -85,6 +85,14 @@ bool backKeyQuits() {
     return !dispatcher->dispatchBackKey();
 }
 
+/// The mute key: switches the sound off or on and remembers it for the next run.
+void toggleMute(Settings& settings) {
+    Audio& audio = Audio::shared();
+    audio.setMuted(!audio.isMuted());
+    settings.setBool(kMutedKey, audio.isMuted());
+    log(audio.isMuted() ? "audio: muted" : "audio: unmuted");
+}
+
 /// Hands one scripted input out; true when it ends the run (a back key nobody took).
 bool dispatchScripted(const ScriptedInput& e) {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
@@ -95,6 +103,7 @@ bool dispatchScripted(const ScriptedInput& e) {
     case ScriptedInput::Kind::TouchEnded: events->dispatchTouchEnded(p); break;
     case ScriptedInput::Kind::Tilt: events->dispatchAcceleration(e.x, 0, 0); break;
     case ScriptedInput::Kind::Back: return backKeyQuits();
+    case ScriptedInput::Kind::Mute: toggleMute(Settings::shared()); break;
     }
     return false;
 }
@@ -157,6 +166,9 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     Random::seed(o.seed ? *o.seed : (window ? std::random_device{}() : 1u));
     if (!o.lang.empty()) DeviceLanguage::setOverride(o.lang);
     Audio::shared().setMuted(settings.getBool(kMutedKey));
+    // a player who muted the game last time should not take the silence for a fault
+    if (window && Audio::shared().isMuted())
+        std::fprintf(stderr, "brindlewick: the sound is muted (M turns it back on)\n");
     Audio::shared().start(!window);
 
     Director* director = Director::getInstance();
@@ -241,10 +253,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
                 case ViewEvent::Type::Acceleration:
                     director->getEventDispatcher()->dispatchAcceleration(e.ax, e.ay, e.az);
                     break;
-                case ViewEvent::Type::Mute:
-                    Audio::shared().setMuted(!Audio::shared().isMuted());
-                    settings.setBool(kMutedKey, Audio::shared().isMuted());
-                    break;
+                case ViewEvent::Type::Mute: toggleMute(settings); break;
                 case ViewEvent::Type::Resized: break;
                 }
             }
