@@ -262,7 +262,7 @@ class MainGame : public stage::Layer {
     int level = 0;
     int chapter = 0;
     int signLevel = 0;
-    int chapterType = 0;
+    int chapterType = 0; // -1: the stored level or chapter was refused and the chapter is empty
     int maxFloor = 0;
     int maxBlock = 0;
     int heroTalk = 0;
@@ -307,6 +307,10 @@ class MainGame : public stage::Layer {
 
     // platform layout
     static constexpr std::size_t kMaxPlatforms = 200;
+    // the numbers a chapter can have: levels 1..4, chapters -99..99 within their level
+    static constexpr int kFirstLevel = 1;
+    static constexpr int kLastLevel = 4;
+    static constexpr int kChapterBound = 99;
     static constexpr int kPlatBtnRows = 20;
     static constexpr int kMaxStabsPerPlat = 10;
     std::vector<stage::RefPtr<Platformer>> platforms;

@@ -283,7 +283,10 @@ void MainGame::menuPausedCallback(stage::Ref*) {
     showNode(pauseBG02Sprite, true);
     showNode(pauseBG03Sprite, true);
 
-    if (chapterType >= 0 && chapterType <= 12) {
+    if (chapterType < 0) { // a chapter refused at set-up: home is all it has
+        fadeInNode(homeBtn, 1.2f);
+        fadeInNode(returnBtn, 1.2f);
+    } else if (chapterType <= 12) {
         if (typeIn(0x0C1C)) { // 2, 3, 4, 10, 11
             fadeInNode(homeBtn, 1.2f);
             fadeInNode(returnBtn, 1.2f);

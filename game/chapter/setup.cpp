@@ -216,10 +216,26 @@ void MainGame::showJumpControl() {
 
 void MainGame::initLevel() {
     level = get(keys::CurrentLevels);
+    chapter = get(keys::CurrentChapter);
+    // the chapter's files and stored keys are numbered 10 * level + chapter: numbers out of their
+    // ranges name no file and would overflow, so the scene is built empty (its pause still leads out)
+    const bool levelOk = level >= kFirstLevel && level <= kLastLevel;
+    const bool chapterOk = chapter >= -kChapterBound && chapter <= kChapterBound;
+    if (!levelOk || !chapterOk) {
+        if (!levelOk)
+            stage::logError("settings: key \"CurrentLevels\": %d is not a level %d..%d; the chapter is left empty",
+                            level, kFirstLevel, kLastLevel);
+        if (!chapterOk)
+            stage::logError("settings: key \"CurrentChapter\": %d is outside %d..%d; the chapter is left empty",
+                            chapter, -kChapterBound, kChapterBound);
+        level = 0;
+        chapter = 0;
+        chapterType = -1;
+        return;
+    }
     const std::string levelPath = formatNumber(mainGameAssets::levelFile, level);
     stage::log("loading:%s", levelPath.c_str());
     const stage::PropertyList entries = stage::PropertyList::load(levelPath);
-    chapter = get(keys::CurrentChapter);
     stage::log("loading:current chapter is %d", chapter);
 
     const Vec2 center = ScreenAnchors::center();

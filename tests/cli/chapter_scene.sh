@@ -41,8 +41,12 @@ printf 't=1.0 touch-began 732 120\nt=1.5 touch-ended 732 120\n' > "$data/first.t
 grep -qx 'loading:levelsGame/levels/Chapter11.xml' "$data/first.log"
 [ "$(grep -m1 '^player is jump' "$data/first.log")" = 'player is jump normal' ]
 
-# a level without a description file: logged, and the scene goes on
+# a level the game does not have, or a chapter number no file can carry: logged, and the scene
+# goes on, empty
 "$game" --headless --scene chapter --frames 60 --data-dir "$data" \
     --set CurrentLevels=int:9 --set CurrentChapter=int:3 --log "$data/log2.txt" > /dev/null 2>&1
-grep -q 'levelsGame/levels/level09.xml' "$data/log2.txt"
+grep -q 'key "CurrentLevels": 9 is not a level 1..4' "$data/log2.txt"
+"$game" --headless --scene chapter --frames 60 --data-dir "$data" \
+    --set CurrentLevels=int:1 --set CurrentChapter=int:2147483647 --log "$data/log3.txt" > /dev/null 2>&1
+grep -q 'key "CurrentChapter": 2147483647 is outside -99..99' "$data/log3.txt"
 echo "chapter_scene: ok"

@@ -66,6 +66,36 @@ TEST_F(MainGameTest, SetUpReadsTheChapterEntryAndBuildsTheScene) {
               stage::Vec2(start->getPositionX(), start->getPositionY() + 20 + 75 - 28));
 }
 
+// The chapter's files and keys are numbered 10 * level + chapter: a stored number out of its range
+// is refused, and the chapter opens empty with its pause panel still leading home.
+TEST_F(MainGameTest, LevelsAndChaptersOutOfRangeLeaveTheChapterEmptyWithAWayOut) {
+    struct Case {
+        int level;
+        int chapter;
+        std::string line;
+    };
+    const Case cases[] = {
+        {1, 2147483647, "settings: key \"CurrentChapter\": 2147483647 is outside -99..99; the chapter is left empty"},
+        {1, -100, "settings: key \"CurrentChapter\": -100 is outside -99..99; the chapter is left empty"},
+        {2147483647, 1, "settings: key \"CurrentLevels\": 2147483647 is not a level 1..4; the chapter is left empty"},
+        {0, 1, "settings: key \"CurrentLevels\": 0 is not a level 1..4; the chapter is left empty"},
+        {5, -2147483647 - 1, "settings: key \"CurrentLevels\": 5 is not a level 1..4; the chapter is left empty"},
+    };
+    addHudFrames();
+    for (const Case& c : cases) {
+        stage::LogCapture log;
+        MainGame* game = open(c.level, c.chapter);
+        ASSERT_NE(game, nullptr) << c.line;
+        step(30);
+        EXPECT_EQ(log.count(c.line), 1) << c.line;
+        EXPECT_TRUE(game->getPlatforms().empty()) << c.line;
+        EXPECT_TRUE(dispatcher()->dispatchBackKey());
+        EXPECT_TRUE(game->panelOpen) << c.line;
+        step(90);
+        EXPECT_TRUE(game->homeBtn && game->homeBtn->isVisible()) << c.line;
+    }
+}
+
 TEST_F(MainGameTest, RightToLeftLanguagePutsTheJumpControlBottomLeft) {
     set(keys::currentLanguage, 10);
     MainGame* game = open(1, 1);
