@@ -95,12 +95,12 @@ std::optional<std::vector<std::uint8_t>> EmbeddedImage::inflate(const std::vecto
 Image EmbeddedImage::decode(std::string_view base64, const std::string& name) {
     const auto raw = decodeBase64(base64);
     if (!raw || raw->empty()) {
-        log("%s: key \"textureImageData\": not valid base64", name.c_str());
+        logError("%s: key \"textureImageData\": not valid base64", name.c_str());
         return {};
     }
     const auto png = inflate(*raw);
     if (!png) {
-        log("%s: key \"textureImageData\": the compressed image is corrupt", name.c_str());
+        logError("%s: key \"textureImageData\": the compressed image is corrupt", name.c_str());
         return {};
     }
     return Image::decode(*png, name + " (textureImageData)");

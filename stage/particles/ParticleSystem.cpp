@@ -77,7 +77,7 @@ std::shared_ptr<Texture> textureFor(const ParticleConfig& config, const std::str
         return nullptr;
     }
     if (!config.textureFileName.empty()) {
-        log("%s: key \"textureFileName\": no image \"%s\" and no textureImageData", file.c_str(),
+        logError("%s: key \"textureFileName\": no image \"%s\" and no textureImageData", file.c_str(),
             config.textureFileName.c_str());
     }
     return nullptr;

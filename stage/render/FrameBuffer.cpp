@@ -10,7 +10,7 @@ namespace stage {
 
 FrameBuffer::FrameBuffer(int width, int height) : width_(width), height_(height) {
     if (width <= 0 || height <= 0) {
-        log("framebuffer: bad size %dx%d", width, height);
+        logError("framebuffer: bad size %dx%d", width, height);
         return;
     }
     while (glGetError() != GL_NO_ERROR) {
@@ -56,7 +56,7 @@ FrameBuffer::FrameBuffer(int width, int height) : width_(width), height_(height)
     if (ok_) {
         glGetIntegerv(GL_STENCIL_BITS, &stencilBits_);
     } else {
-        log("framebuffer: %dx%d incomplete (status 0x%x)", width, height, unsigned(status));
+        logError("framebuffer: %dx%d incomplete (status 0x%x)", width, height, unsigned(status));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }

@@ -70,19 +70,19 @@ bool Image::readSize(const std::vector<std::uint8_t>& bytes, int& width, int& he
 Image Image::decode(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     Image image;
     if (bytes.empty()) {
-        log("image %s: no data", name.c_str());
+        logError("image %s: no data", name.c_str());
         return image;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
-        log("image %s: cannot decode: %s", name.c_str(), IMG_GetError());
+        logError("image %s: cannot decode: %s", name.c_str(), IMG_GetError());
         return image;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        log("image %s: cannot convert to RGBA: %s", name.c_str(), SDL_GetError());
+        logError("image %s: cannot convert to RGBA: %s", name.c_str(), SDL_GetError());
         return image;
     }
     image.width = rgba->w;
@@ -130,7 +130,7 @@ void Image::unpremultiply() {
 
 bool Image::savePng(const std::string& path) const {
     if (empty()) {
-        log("screenshot %s: nothing to write", path.c_str());
+        logError("screenshot %s: nothing to write", path.c_str());
         return false;
     }
     Image straight = *this;
@@ -138,13 +138,13 @@ bool Image::savePng(const std::string& path) const {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.rgba.data(), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log("png %s: %s", path.c_str(), SDL_GetError());
+        logError("png %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
     int rc = IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (rc != 0) {
-        log("png %s: cannot write: %s", path.c_str(), IMG_GetError());
+        logError("png %s: cannot write: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;

@@ -134,12 +134,13 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size
         return;
     for (std::size_t i = 0; i < indexCount; ++i) {
         if (indices[i] >= vertexCount) {
-            log("renderer: index %u out of %zu vertices; mesh not drawn", unsigned(indices[i]), vertexCount);
+            logWarning("renderer: index %u out of %zu vertices; mesh not drawn", unsigned(indices[i]),
+                       vertexCount);
             return;
         }
     }
     if (!accepts(texture, state, vertexCount)) {
-        log("renderer: %zu vertices in one mesh, more than a batch holds; not drawn", vertexCount);
+        logWarning("renderer: %zu vertices in one mesh, more than a batch holds; not drawn", vertexCount);
         return;
     }
     auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -233,7 +234,8 @@ void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
     int depth = static_cast<int>(levels_.size());
     bool active = depth < kMaxStencilLevels;
     if (!active && !warnedDepth_) {
-        log("renderer: clipping nested deeper than %d levels; the inner ones do not clip", kMaxStencilLevels);
+        logWarning("renderer: clipping nested deeper than %d levels; the inner ones do not clip",
+                   kMaxStencilLevels);
         warnedDepth_ = true;
     }
     levels_.push_back({active ? 1u << depth : 0u, inverted, active});

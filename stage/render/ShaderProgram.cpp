@@ -39,12 +39,12 @@ std::shared_ptr<ShaderProgram> ShaderProgram::createWithFilenames(const std::str
     std::string error;
     auto vertex = readAssetText(vertexPath, error);
     if (!vertex) {
-        log("shader: %s", error.c_str());
+        logError("shader: %s", error.c_str());
         return nullptr;
     }
     auto fragment = readAssetText(fragmentPath, error);
     if (!fragment) {
-        log("shader: %s", error.c_str());
+        logError("shader: %s", error.c_str());
         return nullptr;
     }
     return createWithSources(*vertex, *fragment, vertexPath + " + " + fragmentPath);
@@ -86,7 +86,7 @@ ShaderProgram::~ShaderProgram() {
 
 void ShaderProgram::bindAttribLocation(const std::string& name, int location) {
     if (location < 0 || location > 15) {
-        log("shader %s: attribute %s: location %d out of range", name_.c_str(), name.c_str(), location);
+        logError("shader %s: attribute %s: location %d out of range", name_.c_str(), name.c_str(), location);
         return;
     }
     attribs_[name] = location;
@@ -94,7 +94,7 @@ void ShaderProgram::bindAttribLocation(const std::string& name, int location) {
 
 bool ShaderProgram::link() {
     if (vertexSource_.empty() || fragmentSource_.empty()) {
-        log("shader %s: nothing to link", name_.c_str());
+        logError("shader %s: nothing to link", name_.c_str());
         return false;
     }
     return true;

@@ -6,7 +6,7 @@ namespace stage {
 
 SpriteFrame* SpriteFrame::create(std::shared_ptr<Texture> texture) {
     if (!texture) {
-        log("sprite frame: no texture");
+        logWarning("sprite frame: no texture");
         return nullptr;
     }
     Size size(static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh()));
@@ -21,7 +21,7 @@ SpriteFrame* SpriteFrame::create(std::shared_ptr<Texture> texture, const Rect& r
 bool SpriteFrame::init(std::shared_ptr<Texture> texture, const Rect& rect, bool rotated, const Vec2& offset,
                        const Size& originalSize) {
     if (!texture) {
-        log("sprite frame: no texture");
+        logWarning("sprite frame: no texture");
         return false;
     }
     texture_ = std::move(texture);

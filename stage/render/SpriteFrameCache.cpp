@@ -71,12 +71,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
     if (!sheet.ok())
         return false; // the reader named the file
     if (!sheet.isDict()) {
-        log("%s: a sprite sheet must have a dict root", plistPath.c_str());
+        logError("%s: a sprite sheet must have a dict root", plistPath.c_str());
         return false;
     }
     PlistRow root = sheet.dict();
     if (!root.has("frames")) {
-        log("%s: key \"frames\": missing", plistPath.c_str());
+        logError("%s: key \"frames\": missing", plistPath.c_str());
         return false;
     }
     PlistRow frames = root.getDict("frames");
@@ -93,7 +93,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
     }
     std::shared_ptr<Texture> texture = TextureCache::getInstance().addImage(textureFile);
     if (!texture) {
-        log("%s: texture %s cannot be read; no frames loaded", plistPath.c_str(), textureFile.c_str());
+        logError("%s: texture %s cannot be read; no frames loaded", plistPath.c_str(), textureFile.c_str());
         return false;
     }
 
@@ -103,7 +103,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
         if (!entry.valid())
             continue;
         auto bad = [&](const char* key, const char* what) {
-            log("%s: frame \"%s\": key \"%s\": %s; frame skipped", plistPath.c_str(), name.c_str(), key,
+            logError("%s: frame \"%s\": key \"%s\": %s; frame skipped", plistPath.c_str(), name.c_str(), key,
                 what);
         };
         const char* rectKey = pickKey(entry, {"frame", "textureRect"});
@@ -165,7 +165,7 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     SpriteFrame* frame = findSpriteFrame(name);
     if (!frame && reportedMissing_.insert(name).second)
-        log("sprite frame \"%s\": not in any loaded sheet", name.c_str());
+        logError("sprite frame \"%s\": not in any loaded sheet", name.c_str());
     return frame;
 }
 

@@ -31,7 +31,7 @@ std::shared_ptr<Texture> Texture::createFromFile(const std::string& assetPath) {
     std::string error;
     auto bytes = readAsset(assetPath, error);
     if (!bytes) {
-        log("texture: %s", error.c_str());
+        logError("texture: %s", error.c_str());
         return nullptr;
     }
     std::shared_ptr<Texture> texture(new Texture());
@@ -41,7 +41,7 @@ std::shared_ptr<Texture> Texture::createFromFile(const std::string& assetPath) {
         // not a header we know: let the decoder decide, and keep what it made
         Image image = Image::decode(*bytes, assetPath);
         if (image.empty()) {
-            log("texture %s: not a readable image", assetPath.c_str());
+            logError("texture %s: not a readable image", assetPath.c_str());
             return nullptr;
         }
         texture->width_ = image.width;
@@ -55,7 +55,7 @@ std::shared_ptr<Texture> Texture::createFromFile(const std::string& assetPath) {
 
 std::shared_ptr<Texture> Texture::createFromImage(Image image, const std::string& name) {
     if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
-        log("texture %s: empty image", name.c_str());
+        logError("texture %s: empty image", name.c_str());
         return nullptr;
     }
     std::shared_ptr<Texture> texture(new Texture());
@@ -97,12 +97,13 @@ const Image* Texture::pixelsForUpload() {
     auto bytes = readAsset(name_, error);
     Image image = bytes ? Image::decode(*bytes, name_) : Image{};
     if (image.empty()) {
-        log("texture %s: cannot load pixels", name_.c_str());
+        logError("texture %s: cannot load pixels", name_.c_str());
         decodeFailed_ = true;
         return nullptr;
     }
     if (image.width != width_ || image.height != height_) {
-        log("texture %s: header says %dx%d, pixels are %dx%d", name_.c_str(), width_, height_, image.width,
+        logError("texture %s: header says %dx%d, pixels are %dx%d", name_.c_str(), width_, height_,
+                 image.width,
             image.height);
     }
     image.premultiply();

@@ -263,15 +263,15 @@ template <typename T> T Settings::get(std::string_view key, Type type) const {
         return T{};
     if (const T* v = std::get_if<T>(&it->second))
         return *v;
-    log("settings: key \"%.*s\" holds %s; a %s read gave %s", static_cast<int>(key.size()), key.data(),
+    logWarning("settings: key \"%.*s\" holds %s; a %s read gave %s", static_cast<int>(key.size()), key.data(),
         typeName(static_cast<Type>(it->second.index())), typeName(type), type == Type::Bool ? "false" : "0");
     return T{};
 }
 
 template <typename T> void Settings::set(std::string_view key, Type type, T value) {
     if (!validKey(key)) {
-        log("settings: key \"%.*s\" is not a valid name (empty, or a line break inside); a %s write was "
-            "ignored",
+        logWarning("settings: key \"%.*s\" is not a valid name (empty, or a line break inside); a %s write "
+                   "was ignored",
             static_cast<int>(key.size()), key.data(), typeName(type));
         return;
     }
@@ -283,7 +283,7 @@ template <typename T> void Settings::set(std::string_view key, Type type, T valu
     }
     T* held = std::get_if<T>(&it->second);
     if (!held) {
-        log("settings: key \"%.*s\" holds %s; a %s write was ignored", static_cast<int>(key.size()),
+        logWarning("settings: key \"%.*s\" holds %s; a %s write was ignored", static_cast<int>(key.size()),
             key.data(), typeName(static_cast<Type>(it->second.index())), typeName(type));
         return;
     }
@@ -377,7 +377,7 @@ bool Settings::open(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
-        log("settings: cannot use the folder \"%s\" (%s); settings stay in memory", dir.c_str(),
+        logError("settings: cannot use the folder \"%s\" (%s); settings stay in memory", dir.c_str(),
             ec ? ec.message().c_str() : "not a folder");
         return false;
     }
@@ -418,13 +418,13 @@ void Settings::recover(const std::string& damage) {
     std::string backup = storePath() + ".bak";
     auto text = readFile(backup);
     if (!text) {
-        log("%s; no backup; starting empty", damage.c_str());
+        logError("%s; no backup; starting empty", damage.c_str());
         return;
     }
     std::string reason;
     if (auto values = parseStore<decltype(values_)>(*text, reason)) {
         values_ = std::move(*values);
-        log("%s; loaded the backup %s", damage.c_str(), inQuotes(backup).c_str());
+        logError("%s; loaded the backup %s", damage.c_str(), inQuotes(backup).c_str());
         // Put a sound store back at once; the backup stays as it is.
         dirty_ = true;
         flushIfDirty();
@@ -432,10 +432,10 @@ void Settings::recover(const std::string& damage) {
     }
     std::string error;
     std::string aside = keepAside(dir_, backup, error);
-    log("%s; the backup %s is damaged too (%s); %s; starting empty", damage.c_str(), inQuotes(backup).c_str(),
-        reason.c_str(),
-        aside.empty() ? ("could not keep it aside (" + error + ")").c_str()
-                      : ("kept it as " + inQuotes(aside)).c_str());
+    logError("%s; the backup %s is damaged too (%s); %s; starting empty", damage.c_str(),
+             inQuotes(backup).c_str(), reason.c_str(),
+             aside.empty() ? ("could not keep it aside (" + error + ")").c_str()
+                           : ("kept it as " + inQuotes(aside)).c_str());
 }
 
 void Settings::keepBackup() {
@@ -451,7 +451,7 @@ void Settings::keepBackup() {
     if (!staged_ok || ::rename(staged.c_str(), backup.c_str()) != 0) {
         if (error.empty())
             error = errnoText();
-        log("settings: could not keep the backup %s (%s)", inQuotes(backup).c_str(), error.c_str());
+        logError("settings: could not keep the backup %s (%s)", inQuotes(backup).c_str(), error.c_str());
         ::unlink(staged.c_str());
     }
 }
@@ -464,7 +464,7 @@ bool Settings::write() {
     if (!writeSynced(temp, text, error)) {
         ::unlink(temp.c_str());
         if (!failureLogged_)
-            log("settings: could not save %s: %s", inQuotes(store).c_str(), error.c_str());
+            logError("settings: could not save %s: %s", inQuotes(store).c_str(), error.c_str());
         failureLogged_ = true;
         return false;
     }
@@ -478,7 +478,7 @@ bool Settings::write() {
         error = errnoText();
         ::unlink(temp.c_str());
         if (!failureLogged_)
-            log("settings: could not save %s: %s", inQuotes(store).c_str(), error.c_str());
+            logError("settings: could not save %s: %s", inQuotes(store).c_str(), error.c_str());
         failureLogged_ = true;
         return false;
     }
