@@ -230,6 +230,9 @@ bool checkRunPaths(const RunOptions& o, std::string& error) {
 
 const char* runOptionsHelp() {
     return "usage: brindlewick [options]\n"
+           "in the window the mouse is the finger, Escape the back key, the left and right arrows tilt,\n"
+           "M mutes the music and the sounds (remembered), F11 switches to full screen\n"
+           "options:\n"
            "  --headless            no window, no drawing, no audio device; fixed 1/60 s steps as fast as "
            "possible\n"
            "  --frames N            run N frames, then exit\n"
@@ -255,9 +258,7 @@ const char* runOptionsHelp() {
            "  --size WxH            the offscreen or window size in pixels\n"
            "  --screenshot-every S  write a screenshot every S seconds (with --screenshot-dir)\n"
            "  --screenshot-dir DIR  where those screenshots go\n"
-           "  --help                this text\n"
-           "in the window: the mouse is the finger, Escape is the back key, the left and right arrows tilt,\n"
-           "  M mutes the music and the sounds (remembered), F11 switches to full screen\n";
+           "  --help                this text\n";
 }
 
 } // namespace stage
