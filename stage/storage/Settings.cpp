@@ -283,8 +283,12 @@ template <typename T> void Settings::set(std::string_view key, Type type, T valu
     }
     T* held = std::get_if<T>(&it->second);
     if (!held) {
-        logWarning("settings: key \"%.*s\" holds %s; a %s write was ignored", static_cast<int>(key.size()),
+        // the latest write wins: a key once stored with a wrong type (by hand, an old build, --set)
+        // must not refuse the game's own writes for good
+        logWarning("settings: key \"%.*s\" held %s; a %s write replaces it", static_cast<int>(key.size()),
             key.data(), typeName(static_cast<Type>(it->second.index())), typeName(type));
+        it->second = value;
+        dirty_ = true;
         return;
     }
     // Compared bit for bit: writing the same value every frame must not cost a disk write, and

@@ -13,9 +13,9 @@ namespace stage {
 
 /// The persisted key-value store: booleans, 32-bit integers and floats by name.
 ///
-/// A key never written reads false, 0 or 0.0. A key keeps the type of its first write: reading or
-/// writing it as another type logs one line naming the key and both types, and gives the zero value
-/// or leaves the stored value alone.
+/// A key never written reads false, 0 or 0.0. A key has the type of its latest write: reading it as
+/// another type logs one line naming the key and both types and gives the zero value; writing it as
+/// another type logs one line naming the key and both types and stores the new type and value.
 ///
 /// On disk the store is one text file, "settings.txt", in the folder given to `open`: a header line,
 /// one "KEY=bool:true" / "KEY=int:5" / "KEY=float:0.5" line per key in key order, and an end line

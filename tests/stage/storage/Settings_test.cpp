@@ -100,7 +100,7 @@ TEST_F(SettingsTest, RoundTripsAllThreeTypesBitExact) {
     EXPECT_NE(text.find("\nend 11 "), std::string::npos) << text;
 }
 
-TEST_F(SettingsTest, AKeyKeepsItsTypeAndMismatchesAreLogged) {
+TEST_F(SettingsTest, ReadsOfAnotherTypeAreLoggedAndWritesOfAnotherTypeTakeIt) {
     Settings s;
     s.open(dir.string());
     s.setInt("Chapter", 5);
@@ -115,16 +115,26 @@ TEST_F(SettingsTest, AKeyKeepsItsTypeAndMismatchesAreLogged) {
               (std::vector<std::string>{
                   "settings: key \"Chapter\" holds int; a bool read gave false",
                   "settings: key \"particleJump\" holds float; a int read gave 0",
-                  "settings: key \"Chapter\" holds int; a float write was ignored",
-                  "settings: key \"particleJump\" holds float; a bool write was ignored",
+                  "settings: key \"Chapter\" held int; a float write replaces it",
+                  "settings: key \"particleJump\" held float; a bool write replaces it",
                   "settings: key \"\" is not a valid name (empty, or a line break inside); a int "
                   "write was ignored",
               }));
-    EXPECT_EQ(s.getInt("Chapter"), 5);
-    EXPECT_EQ(s.getFloat("particleJump"), 1.5f);
-    EXPECT_EQ(s.typeOf("Chapter"), Settings::Type::Int);
+    EXPECT_EQ(s.getFloat("Chapter"), 9.5f);
+    EXPECT_TRUE(s.getBool("particleJump"));
+    EXPECT_EQ(s.typeOf("Chapter"), Settings::Type::Float);
+    EXPECT_TRUE(s.isDirty());
 
+    // the game's own write of the right type is taken again, and the file keeps it
+    s.setInt("Chapter", 5);
+    EXPECT_EQ(s.getInt("Chapter"), 5);
     ASSERT_TRUE(s.flush());
+    Settings again;
+    again.open(dir.string());
+    EXPECT_EQ(again.typeOf("Chapter"), Settings::Type::Int);
+    EXPECT_EQ(again.getInt("Chapter"), 5);
+    EXPECT_EQ(again.typeOf("particleJump"), Settings::Type::Bool);
+
     s.setInt("Chapter", 5);
     EXPECT_FALSE(s.isDirty()) << "writing the value a key holds is no change";
 
