@@ -304,13 +304,19 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         }
     }
 
-    settings.flush();
+    // a store that could not be written fails the run: its changes would be lost without a word
+    const bool saved = settings.flush();
     if (o.dumpSettings) {
         for (const auto& entry : settings.keys()) std::printf("%s\n", Settings::formatEntry(entry).c_str());
         std::fflush(stdout);
     }
     Director::end();
     Audio::shared().shutdown();
+    if (!saved) {
+        std::fprintf(stderr, "brindlewick: the stored settings could not be written in \"%s\"; this run's changes are not on disk\n",
+                     dataDir.c_str());
+        if (exitCode == 0) exitCode = 1;
+    }
     return exitCode;
 }
 
