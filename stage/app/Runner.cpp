@@ -46,6 +46,11 @@ constexpr const char* kMutedKey = "muted";
 /// A window keeps the whole trace in the data folder (the previous run's beside it) and prints only
 /// warnings and errors, unless asked to be verbose; a terminal full of trace hides what went wrong.
 void openWindowLog(const std::string& dataDir, bool verbose) {
+#if defined(__ANDROID__)
+    // a phone has no terminal: its system log keeps every line
+    (void)dataDir;
+    (void)verbose;
+#else
     namespace fs = std::filesystem;
     constexpr std::size_t kMaxLogBytes = 4 << 20;
     std::error_code ec;
@@ -57,6 +62,7 @@ void openWindowLog(const std::string& dataDir, bool verbose) {
     if (!verbose) Log::setTerminalLevel(LogLevel::Warning);
     std::fprintf(stderr, "brindlewick: the log is in %s%s\n", Log::filePath().c_str(),
                  verbose ? "" : " (the terminal shows only warnings and errors; --verbose shows all)");
+#endif
 }
 
 std::string defaultDataDir() {
