@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 using stage::Vec2;
 
@@ -78,16 +80,22 @@ void MainGame::createRoadBlock() {
     stage::log("loading:%s", path.c_str());
     const stage::PropertyList rows = stage::PropertyList::load(path);
 
-    for (int b = 0; b < maxBlock; ++b) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const stage::PlistRow row = rows.row(i);
-            if (row.getInt("block") != b)
-                continue;
-            if (row.getInt("npc") > 0)
-                placeCharacter(row);
-            else
-                placeBlock(row);
-        }
+    // Block by block, in file order within a block: the rows are sorted once rather than the file
+    // walked once per block number, so a "maxblock" of two billion cannot stall the chapter's start.
+    std::vector<std::pair<int, size_t>> order;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int block = rows.row(i).getInt("block");
+        if (block >= 0 && block < maxBlock)
+            order.emplace_back(block, i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : order) {
+        const stage::PlistRow row = rows.row(entry.second);
+        if (row.getInt("npc") > 0)
+            placeCharacter(row);
+        else
+            placeBlock(row);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/game/chapter/ChapterFixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,20 @@ TEST_F(BlocksTest, RowsArePlacedBlockByBlockInFileOrderBelowMaxBlock) {
     EXPECT_TRUE(decoration->isFlippedX());
     EXPECT_EQ(decoration->getLocalZOrder(), 6);
     EXPECT_FALSE(game->blocks[0]->isFlippedX());
+}
+
+TEST_F(BlocksTest, AHugeMaxBlockPlacesEveryRowOnceInBlockOrder) {
+    MainGame* game = open(1, 8);
+    const std::size_t before = game->blocks.size();
+    const float centerX = stage::ScreenAnchors::center().x;
+    // the file walked once per block number would take minutes here
+    game->maxBlock = std::numeric_limits<int>::max();
+    game->createRoadBlock();
+    // every road block again, now with those of blocks 3 and 7, which come last
+    ASSERT_EQ(game->blocks.size(), 2 * before + 2);
+    EXPECT_EQ(game->blocks[before]->getPosition(), stage::Vec2(centerX - 100, 400));
+    EXPECT_EQ(game->blocks[game->blocks.size() - 2]->getPosition(), stage::Vec2(centerX + 300, 400));
+    EXPECT_EQ(game->blocks.back()->getPosition(), stage::Vec2(centerX + 300, 500));
 }
 
 TEST_F(BlocksTest, MoreThanTenFogPointsAreRefusedWithALoggedError) {
