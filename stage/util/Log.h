@@ -14,8 +14,8 @@ namespace stage {
 enum class LogLevel { Trace, Warning, Error };
 
 /// Writes one debug line: printf-style, the text exactly as formatted, a newline added when missing.
-/// Goes to stderr (the system log on phones), to the file opened with `Log::openFile`, and to the
-/// test sink when one is set. Prefer the `std::string` overload for text built elsewhere: a '%' in it
+/// Goes to stderr (the system log on phones) unless below `Log::terminalLevel`, to the file opened
+/// with `Log::openFile` or `openKeptFile`, and to the test sink when one is set. Prefer the `std::string` overload for text built elsewhere: a '%' in it
 /// would otherwise be read as a conversion.
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void log(const std::string& line);
