@@ -7,6 +7,7 @@
 #include "stage/render/Texture.h"
 #include "stage/util/Log.h"
 
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -146,6 +147,16 @@ void PopupLayer::onEnter() {
 
 void PopupLayer::onExit() {
     Layer::onExit();
+}
+
+void PopupLayer::cleanup() {
+    Layer::cleanup();
+    // laid out only on entering: until then the bubble is no child, and the tree walk misses it
+    for (stage::Node* bubble : {static_cast<stage::Node*>(spriteBackGround.get()),
+                                static_cast<stage::Node*>(sprite9BackGround.get())}) {
+        if (bubble && bubble->getParent() != this)
+            bubble->cleanup();
+    }
 }
 
 bool PopupLayer::onTouchBegan(stage::Touch*, stage::Event*) {

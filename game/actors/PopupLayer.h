@@ -54,6 +54,9 @@ class PopupLayer : public stage::Layer {
     /// the stage again keeps the first layout.
     void onEnter() override;
     void onExit() override;
+    /// Also stops the bubble and its buttons while they wait for the first `onEnter` to join the
+    /// popup: the actions of a popup dropped before it ever showed would keep them alive for good.
+    void cleanup() override;
     /// Zero content size, the hidden empty menu and the swallowing touch listener.
     bool init() override;
     /// Claims every touch; with a button added, the touch acts as the first button's touch-down.

@@ -1,5 +1,6 @@
 #include "game/actors/PopupLayer.h"
 #include "game/app/Keys.h"
+#include "stage/actions/ActionManager.h"
 #include "stage/director/Director.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/input/TouchListener.h"
@@ -408,6 +409,41 @@ TEST_F(PopupLayerTest, AReceiverMayCloseThePopupFromItsCallback) {
     EXPECT_EQ(closer->calls, 1);
     EXPECT_EQ(scene->getChildrenCount(), 2u) << "only the receivers are left";
     step(20);
+}
+
+} // namespace
+
+namespace {
+
+// The bubble joins the popup only when the popup first enters the stage, so a popup dropped before
+// it ever showed (its scene replaced before it ran) must still stop its buttons' appearing: a
+// running action holds its node, and the button would outlive the popup for good.
+TEST_F(PopupLayerTest, APopupCleanedUpBeforeItEverShowedStopsItsButtons) {
+    stage::RefPtr<PopupLayer> popup(PopupLayer::create(kBubble));
+    popup->setContentSize(stage::Size(440, 372));
+    popup->addButton("Yes", stage::Vec2(120, 40), 1.0f, 1);
+    popup->addButton("No", stage::Vec2(320, 40), 1.0f, 2);
+    stage::NinePatchSprite* bubble = popup->getSprite9BackGround();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_EQ(bubble->getParent(), nullptr) << "not laid out yet";
+    std::vector<stage::RefPtr<stage::Node>> buttons;
+    for (int tag : {1, 2}) {
+        stage::Node* button = bubble->getChildByTag(tag);
+        ASSERT_NE(button, nullptr) << tag;
+        EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActionsInTarget(button), 1u) << tag;
+        buttons.emplace_back(button);
+    }
+    popup->cleanup();
+    for (const auto& button : buttons)
+        EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActionsInTarget(button.get()), 0u);
+
+    // once shown, the bubble is a child and the tree walk reaches it as before
+    PopupLayer* shown = show(true);
+    shown->addButton("Yes", stage::Vec2(120, 40), 1.0f, 1);
+    stage::RefPtr<stage::Node> button(shown->getSprite9BackGround()->getChildByTag(1));
+    ASSERT_EQ(shown->getSprite9BackGround()->getParent(), shown);
+    shown->removeFromParent();
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActionsInTarget(button.get()), 0u);
 }
 
 } // namespace
