@@ -22,6 +22,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (!director->getView())
         director->setView(stage::View::create(viewTitle));
     director->setDesignResolutionSize(designWidth, designHeight, stage::ResolutionPolicy::FixedHeight);
+    director->setMinVisibleWidth(narrowestWidth);
 
     auto* scene = Loading::createScene();
     if (!scene) {

@@ -59,6 +59,7 @@ void Director::reset() {
     designSize_ = Size(852, 1136);
     frameSize_ = designSize_;
     policy_ = ResolutionPolicy::FixedHeight;
+    minVisibleWidth_ = 0;
     scheduler_ = adopt(new Scheduler());
     actionManager_ = adopt(new ActionManager());
     eventDispatcher_ = adopt(new EventDispatcher());
@@ -106,11 +107,24 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     policy_ = policy;
 }
 
+void Director::setMinVisibleWidth(float units) {
+    if (units < 0) {
+        coreLog("setMinVisibleWidth: " + std::to_string(units) + " refused; kept " +
+                std::to_string(minVisibleWidth_));
+        return;
+    }
+    minVisibleWidth_ = units;
+}
+
 float Director::getFrameScale() const {
     Size f = getFrameSize();
     switch (policy_) {
-    case ResolutionPolicy::FixedHeight:
-        return f.height / designSize_.height;
+    case ResolutionPolicy::FixedHeight: {
+        float scale = f.height / designSize_.height;
+        if (minVisibleWidth_ > 0 && f.width / scale < minVisibleWidth_)
+            scale = f.width / minVisibleWidth_; // too tall: the band's width fills the frame's
+        return scale;
+    }
     case ResolutionPolicy::FixedWidth:
         return f.width / designSize_.width;
     case ResolutionPolicy::ShowAll:
@@ -131,6 +145,8 @@ Rect Director::getVisibleRect() const {
     Rect r = frameRectInDesign(getFrameSize(), designSize_, getFrameScale());
     if (policy_ == ResolutionPolicy::ShowAll)
         return Rect(0, 0, designSize_.width, designSize_.height);
+    if (policy_ == ResolutionPolicy::FixedHeight && r.size.height > designSize_.height)
+        return Rect(r.origin.x, 0, r.size.width, designSize_.height); // the band between the bars
     return r;
 }
 
@@ -258,10 +274,23 @@ void Director::drawScene() {
 }
 
 void Director::drawScene(Renderer& renderer) {
-    // The whole surface shows the frame's rectangle of design space (wider than the visible one only
-    // under ShowAll, where bars fill the rest).
-    Rect shown = frameRectInDesign(getFrameSize(), designSize_, getFrameScale());
-    renderer.beginFrame(shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
+    // The surface shows the frame's rectangle of design space. Under ShowAll the scene is drawn
+    // across all of it; otherwise only the visible rectangle is drawn on, which leaves the bars of
+    // a frame taller than the band in the clear colour.
+    Rect frame = frameRectInDesign(getFrameSize(), designSize_, getFrameScale());
+    Rect drawn = policy_ == ResolutionPolicy::ShowAll ? frame : getVisibleRect();
+    Renderer::FrameSetup setup;
+    setup.left = drawn.origin.x;
+    setup.bottom = drawn.origin.y;
+    setup.width = drawn.size.width;
+    setup.height = drawn.size.height;
+    if (frame.size.width > 0 && frame.size.height > 0) {
+        setup.areaX = (drawn.origin.x - frame.origin.x) / frame.size.width;
+        setup.areaY = (drawn.origin.y - frame.origin.y) / frame.size.height;
+        setup.areaWidth = drawn.size.width / frame.size.width;
+        setup.areaHeight = drawn.size.height / frame.size.height;
+    }
+    renderer.beginFrame(setup);
     if (RefPtr<Scene> scene = runningScene_)
         scene->visit(renderer, AffineTransform::IDENTITY, false);
     renderer.endFrame();

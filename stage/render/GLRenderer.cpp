@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -343,7 +344,13 @@ void GLRenderer::setTarget(unsigned framebuffer, int width, int height) {
 void GLRenderer::onBeginFrame(const FrameSetup& frame) {
     Impl& gl = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.target);
-    glViewport(0, 0, gl.targetWidth, gl.targetHeight);
+    // the clear below covers the whole surface; the viewport keeps every draw inside the area
+    const auto edge = [](float fraction, int pixels) {
+        return static_cast<GLint>(std::lround(static_cast<double>(fraction) * pixels));
+    };
+    const GLint x0 = edge(frame.areaX, gl.targetWidth), x1 = edge(frame.areaX + frame.areaWidth, gl.targetWidth);
+    const GLint y0 = edge(frame.areaY, gl.targetHeight), y1 = edge(frame.areaY + frame.areaHeight, gl.targetHeight);
+    glViewport(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -365,6 +372,8 @@ void GLRenderer::onEndFrame() {
     glDisable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (finishEachFrame_)
+        glFinish();
 }
 
 void GLRenderer::submit(const Batch& batch) {

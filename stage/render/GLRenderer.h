@@ -31,6 +31,10 @@ class GLRenderer : public Renderer {
 
     /// Waits until the GPU has finished every command given so far (benchmarks time whole frames).
     void finish();
+    /// Makes every frame end with `finish`. A surface that is never shown needs it: nothing else
+    /// waits for the GPU there, and the commands of frames drawn faster than the GPU runs them pile
+    /// up in memory without bound. A window's buffer swap does the waiting, so it leaves this off.
+    void setFinishEachFrame(bool on) { finishEachFrame_ = on; }
 
     /// The context's GL_VERSION and GL_RENDERER strings, for the log.
     static std::string describeContext();
@@ -46,6 +50,7 @@ class GLRenderer : public Renderer {
   private:
     std::unique_ptr<Impl> impl_;
     bool ok_ = false;
+    bool finishEachFrame_ = false;
 };
 
 } // namespace stage

@@ -37,6 +37,19 @@ void Renderer::textureGoing(const Texture* texture) {
 
 void Renderer::beginFrame(float left, float bottom, float width, float height, float clearR, float clearG,
                           float clearB, float clearA) {
+    FrameSetup frame;
+    frame.left = left;
+    frame.bottom = bottom;
+    frame.width = width;
+    frame.height = height;
+    frame.clear[0] = clearR;
+    frame.clear[1] = clearG;
+    frame.clear[2] = clearB;
+    frame.clear[3] = clearA;
+    beginFrame(frame);
+}
+
+void Renderer::beginFrame(const FrameSetup& frame) {
     if (inFrame_)
         endFrame();
     inFrame_ = true;
@@ -49,25 +62,16 @@ void Renderer::beginFrame(float left, float bottom, float width, float height, f
     batchTexture_ = nullptr;
     batchState_ = {};
 
-    float w = width != 0 ? width : 1;
-    float h = height != 0 ? height : 1;
+    float w = frame.width != 0 ? frame.width : 1;
+    float h = frame.height != 0 ? frame.height : 1;
     std::fill(std::begin(projection_), std::end(projection_), 0.0f);
     projection_[0] = 2 / w;
     projection_[5] = 2 / h;
     projection_[10] = -1;
-    projection_[12] = -1 - 2 * left / w;
-    projection_[13] = -1 - 2 * bottom / h;
+    projection_[12] = -1 - 2 * frame.left / w;
+    projection_[13] = -1 - 2 * frame.bottom / h;
     projection_[15] = 1;
 
-    FrameSetup frame;
-    frame.left = left;
-    frame.bottom = bottom;
-    frame.width = width;
-    frame.height = height;
-    frame.clear[0] = clearR;
-    frame.clear[1] = clearG;
-    frame.clear[2] = clearB;
-    frame.clear[3] = clearA;
     frame_ = frame;
     onBeginFrame(frame);
     onStencil({});

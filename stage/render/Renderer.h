@@ -54,10 +54,25 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Starts a frame: the world rectangle (design units) shown across the whole surface, and the
-    /// colour the surface is cleared to (straight alpha, 0..1).
+    /// What a frame shows and where.
+    struct FrameSetup {
+        /// The world rectangle shown (design units).
+        float left = 0, bottom = 0, width = 0, height = 0;
+        /// The part of the surface that rectangle fills, in fractions of the surface's width and
+        /// height from its bottom-left corner. Nothing is drawn outside it: the rest of the surface
+        /// keeps the clear colour (the bars of a screen taller than the game).
+        float areaX = 0, areaY = 0, areaWidth = 1, areaHeight = 1;
+        /// The colour the whole surface is cleared to (straight alpha, 0..1).
+        float clear[4] = {0, 0, 0, 1};
+    };
+
+    /// Starts a frame.
+    void beginFrame(const FrameSetup& frame);
+    /// Starts a frame that shows the world rectangle across the whole surface.
     void beginFrame(float left, float bottom, float width, float height, float clearR = 0, float clearG = 0,
                     float clearB = 0, float clearA = 1);
+    /// The set-up of the frame being drawn, or of the last one drawn.
+    const FrameSetup& frameSetup() const { return frame_; }
     /// Sends what is queued and ends the frame; `lastFrameStats` then tells what it cost.
     void endFrame();
     bool inFrame() const { return inFrame_; }
@@ -126,11 +141,6 @@ class Renderer {
         std::size_t indexCount = 0;
         /// Every vertex colour is fully opaque (with an opaque texture, blending can be skipped).
         bool opaqueColours = false;
-    };
-
-    struct FrameSetup {
-        float left = 0, bottom = 0, width = 0, height = 0;
-        float clear[4] = {0, 0, 0, 1};
     };
 
     virtual void onBeginFrame(const FrameSetup& frame) = 0;

@@ -43,8 +43,10 @@ TEST_F(GameApplicationLaunch, AsksForTheSurfaceAndKeepsAViewThePlatformInstalled
     EXPECT_EQ(director->getDesignResolutionSize().width, 852);
     EXPECT_EQ(director->getDesignResolutionSize().height, 1136);
     EXPECT_EQ(director->getResolutionPolicy(), stage::ResolutionPolicy::FixedHeight);
-    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 1136); // the whole height, width follows
-    EXPECT_FLOAT_EQ(director->getVisibleSize().width, 1136.0f * 1080 / 1920);
+    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 1136); // the whole height
+    // a 9:16 frame would show 639 units: just too narrow, so the 640-wide band between bars
+    EXPECT_FLOAT_EQ(director->getMinVisibleWidth(), 640);
+    EXPECT_FLOAT_EQ(director->getVisibleSize().width, 640);
     ASSERT_NE(director->getRunningScene(), nullptr);
     EXPECT_EQ(director->getRunningScene()->getName(), loadingSceneName);
 }

@@ -2,6 +2,7 @@
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/platform/View.h"
+#include "stage/render/NullRenderer.h"
 #include "stage/scene/Scene.h"
 #include "stage/scheduler/Scheduler.h"
 #include "stage/util/LogCapture.h"
@@ -93,6 +94,63 @@ TEST_F(DirectorTest, FramePixelsConvertToDesignUnitsAndBack) {
     Vec2 p(300, 200);
     Vec2 px = d->convertDesignToFrame(p);
     EXPECT_TRUE(d->convertFrameToDesign(px.x, px.y).fuzzyEquals(p, 1e-3f));
+}
+
+TEST_F(DirectorTest, ATallFrameShowsTheNarrowestBandBetweenBarsAndAWideOneFollowsTheHeight) {
+    d->setDesignResolutionSize(852, 1136, ResolutionPolicy::FixedHeight);
+    d->setMinVisibleWidth(640);
+    struct Case {
+        const char* shape;
+        float w, h;
+        float visibleX, visibleWidth; // design units
+        float bar;                    // frame pixels above and below the band
+    };
+    const Case cases[] = {
+        {"3:4 tablet", 1536, 2048, 0, 852, 0},
+        {"9:16 phone (639 wide at the full height: just too narrow)", 1080, 1920, 106, 640, 1.5f},
+        {"9:19.5 phone", 1080, 2340, 106, 640, 211.5f},
+        {"9:21 phone", 1080, 2520, 106, 640, 301.5f},
+        {"16:9 landscape window", 1280, 720, 426 - 1136.0f * 1280 / 720 / 2, 1136.0f * 1280 / 720, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        d->setView(std::make_unique<HeadlessView>(c.w, c.h));
+        const Rect v = d->getVisibleRect();
+        EXPECT_NEAR(v.origin.x, c.visibleX, 1e-2);
+        EXPECT_NEAR(v.size.width, c.visibleWidth, 1e-2);
+        EXPECT_FLOAT_EQ(v.origin.y, 0);
+        EXPECT_FLOAT_EQ(v.size.height, 1136);
+        EXPECT_TRUE(ScreenAnchors::leftBottom().fuzzyEquals(Vec2(c.visibleX, 0), 1e-2f));
+        EXPECT_TRUE(ScreenAnchors::rightTop().fuzzyEquals(Vec2(c.visibleX + c.visibleWidth, 1136), 1e-2f));
+
+        // the band's corners, the frame's centre, and a touch on each bar
+        EXPECT_TRUE(d->convertFrameToDesign(0, c.bar).fuzzyEquals(Vec2(v.getMinX(), 1136), 1e-2f));
+        EXPECT_TRUE(d->convertFrameToDesign(c.w, c.h - c.bar).fuzzyEquals(Vec2(v.getMaxX(), 0), 1e-2f));
+        EXPECT_TRUE(d->convertFrameToDesign(c.w / 2, c.h / 2).fuzzyEquals(Vec2(426, 568), 1e-2f));
+        if (c.bar >= 1) {
+            EXPECT_GT(d->convertFrameToDesign(c.w / 2, c.bar / 2).y, 1136);
+            EXPECT_LT(d->convertFrameToDesign(c.w / 2, c.h - c.bar / 2).y, 0);
+        }
+        const Vec2 p(300, 200);
+        const Vec2 px = d->convertDesignToFrame(p);
+        EXPECT_TRUE(d->convertFrameToDesign(px.x, px.y).fuzzyEquals(p, 1e-3f));
+
+        // a drawn frame shows the band in the part of the surface between the bars
+        NullRenderer renderer;
+        d->drawScene(renderer);
+        const Renderer::FrameSetup& f = renderer.frameSetup();
+        EXPECT_TRUE(Rect(f.left, f.bottom, f.width, f.height).equals(v));
+        EXPECT_NEAR(f.areaX * c.w, 0, 1e-2);
+        EXPECT_NEAR(f.areaWidth * c.w, c.w, 1e-2);
+        EXPECT_NEAR(f.areaY * c.h, c.bar, 1e-2);
+        EXPECT_NEAR(f.areaHeight * c.h, c.h - 2 * c.bar, 1e-2);
+    }
+    LogCapture log;
+    d->setMinVisibleWidth(-1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_FLOAT_EQ(d->getMinVisibleWidth(), 640);
+    Director::resetForTests();
+    EXPECT_FLOAT_EQ(d->getMinVisibleWidth(), 0) << "a reset lets the width follow the frame again";
 }
 
 TEST_F(DirectorTest, ScreenAnchorsFollowTheVisibleRectAfresh) {

@@ -112,6 +112,33 @@ TEST_F(GLRendererTest, StencilLevelsClipInsideAndOutside) {
     EXPECT_TRUE(f.at(90, 110).near({0, 0, 0, 255})) << f.at(90, 110);
 }
 
+TEST_F(GLRendererTest, AFrameAreaDrawsOnlyBetweenTheBars) {
+    // world 0..64 x 0..32 shown in the middle half of the surface's height: rows 32..95
+    Renderer::FrameSetup setup;
+    setup.width = 64;
+    setup.height = 32;
+    setup.areaY = 0.25f;
+    setup.areaHeight = 0.5f;
+    setup.clear[2] = 1; // blue bars
+    renderer_->beginFrame(setup);
+    renderer_->fillScreen({255, 0, 0}, 255);
+    renderer_->drawQuad(nullptr, rect(-100, -100, 300, 300, {0, 255, 0, 255})); // spills far out
+    renderer_->drawQuad(nullptr, rect(0, 0, 32, 16, {255, 255, 255, 255}));     // the world's bottom-left quarter
+    test::Frame f = end();
+    const Pixel bar{0, 0, 255, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255};
+    for (int x : {0, 64, 127}) {
+        EXPECT_TRUE(f.at(x, 31).near(bar)) << "below " << x << " " << f.at(x, 31);
+        EXPECT_TRUE(f.at(x, 96).near(bar)) << "above " << x << " " << f.at(x, 96);
+        EXPECT_TRUE(f.at(x, 0).near(bar)) << f.at(x, 0);
+        EXPECT_TRUE(f.at(x, 127).near(bar)) << f.at(x, 127);
+    }
+    EXPECT_TRUE(f.at(64, 95).near(green)) << f.at(64, 95);
+    EXPECT_TRUE(f.at(100, 32).near(green)) << f.at(100, 32);
+    EXPECT_TRUE(f.at(0, 32).near(white)) << "world (0, 0) is the area's corner " << f.at(0, 32);
+    EXPECT_TRUE(f.at(63, 63).near(white)) << f.at(63, 63);
+    EXPECT_TRUE(f.at(64, 64).near(green)) << f.at(64, 64);
+}
+
 TEST_F(GLRendererTest, ABrokenProgramLogsOnceAndFallsBack) {
     auto broken = ShaderProgram::createWithSources("this is not glsl", "nor this", "broken.vsh + broken.fsh");
     DrawState state;
