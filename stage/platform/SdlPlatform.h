@@ -4,7 +4,8 @@ namespace stage {
 
 /// How the SDL view is made. Sizes are in frame pixels; 0 takes the default of the mode.
 struct SdlPlatformOptions {
-    /// Window: 426 x 568 (half the design size) by default. Offscreen: 852 x 1136.
+    /// Window: portrait, about 85 % of the display's height by default (426 x 568 when the display
+    /// cannot be measured). Offscreen: 852 x 1136.
     int width = 0;
     int height = 0;
     /// No window on screen: a hidden window on SDL's offscreen video driver (EGL on Mesa) drawing

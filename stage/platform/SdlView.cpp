@@ -7,6 +7,8 @@
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +31,35 @@ void installSdlPlatform(const SdlPlatformOptions& options) {
         return SdlView::create(title, options);
     });
 }
+
+SdlView::WindowSize SdlView::defaultWindowSize(int displayWidth, int displayHeight) {
+    constexpr double kShare = 0.85;
+    constexpr double kWidthPerHeight = 852.0 / 1136.0;
+    if (displayWidth <= 0 || displayHeight <= 0)
+        return {426, 568};
+    double height = displayHeight * kShare;
+    height = std::min(height, displayWidth * kShare / kWidthPerHeight);
+    WindowSize size{static_cast<int>(std::lround(height * kWidthPerHeight)), static_cast<int>(std::lround(height))};
+    size.width = std::max(size.width, 1);
+    size.height = std::max(size.height, 1);
+    return size;
+}
+
+namespace {
+
+/// The usable part of the first display (without task bars), else its whole mode; 0 x 0 when
+/// neither can be had.
+SdlView::WindowSize usableDisplaySize() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        return {usable.w, usable.h};
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+        return {mode.w, mode.h};
+    return {};
+}
+
+} // namespace
 
 std::unique_ptr<SdlView> SdlView::create(const std::string& title, const SdlPlatformOptions& options) {
     std::unique_ptr<SdlView> view(new SdlView());
@@ -66,8 +97,17 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    int width = options.width > 0 ? options.width : (offscreen_ ? 852 : 426);
-    int height = options.height > 0 ? options.height : (offscreen_ ? 1136 : 568);
+    int width = offscreen_ ? 852 : 0, height = offscreen_ ? 1136 : 0;
+    if (!offscreen_) {
+        const SdlView::WindowSize display = usableDisplaySize();
+        const SdlView::WindowSize fit = defaultWindowSize(display.width, display.height);
+        width = fit.width;
+        height = fit.height;
+    }
+    if (options.width > 0)
+        width = options.width;
+    if (options.height > 0)
+        height = options.height;
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (offscreen_)
         flags |= SDL_WINDOW_HIDDEN;
@@ -99,6 +139,7 @@ bool SdlView::open(const std::string& title, const SdlPlatformOptions& options) 
         return false;
     }
     renderer_->setTarget(frame_->framebufferName(), frame_->width(), frame_->height());
+    renderer_->setFinishEachFrame(offscreen_);
     if (frame_->stencilBits() < 8)
         logWarning("view: only %d stencil bits; nested clipping is limited", frame_->stencilBits());
     log("view: %s %dx%d, %s", offscreen_ ? "offscreen" : "window", frameW, frameH,

@@ -42,6 +42,15 @@ class SdlView : public View {
     std::vector<unsigned char> readPixels() override;
     bool saveScreenshot(const std::string& path) override;
 
+    /// The window's size in screen points when none is asked for, given the display's usable size
+    /// (0 x 0: no display to measure). Portrait in the design's 3:4 shape, about 85 % of the
+    /// display's height and never wider than 85 % of its width; 426 x 568 without a display.
+    struct WindowSize {
+        int width = 0, height = 0;
+        bool operator==(const WindowSize&) const = default;
+    };
+    static WindowSize defaultWindowSize(int displayWidth, int displayHeight);
+
     bool isOffscreen() const { return offscreen_; }
     /// Toggles desktop fullscreen (F11 does it too). Nothing happens offscreen.
     void toggleFullscreen();

@@ -43,6 +43,25 @@ TEST(SdlView, ScreenshotWritesTheFrameTopRowFirst) {
     std::filesystem::remove(path);
 }
 
+TEST(SdlView, TheWindowOpensPortraitAtMostOfTheDisplaysHeight) {
+    struct Case {
+        const char* display;
+        int w, h;
+        SdlView::WindowSize window;
+    };
+    const Case cases[] = {
+        {"full HD desktop", 1920, 1080, {689, 918}},
+        {"a taller desktop's usable part", 2560, 1400, {893, 1190}},
+        {"a small screen", 800, 600, {383, 510}},
+        {"a portrait display: the width limits", 1080, 1920, {918, 1224}},
+        {"no display to measure", 0, 0, {426, 568}},
+    };
+    for (const Case& c : cases) {
+        const SdlView::WindowSize got = SdlView::defaultWindowSize(c.w, c.h);
+        EXPECT_EQ(got, c.window) << c.display << ": " << got.width << " x " << got.height;
+    }
+}
+
 TEST(SdlView, ScreenshotToAnUnwritablePathFails) {
     SdlView* view = test::offscreenView();
     ASSERT_NE(view, nullptr);
