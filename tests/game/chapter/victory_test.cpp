@@ -14,6 +14,7 @@
 #include "stage/util/LogCapture.h"
 #include "tests/game/chapter/RewardsFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -232,11 +233,21 @@ TEST_F(VictoryTest, FireworksGoOffOverTheWholeSceneAndTheClosingReturnsToTheTitl
     EXPECT_LE(std::abs(burst->getPositionX() - center.x), 300);
     EXPECT_LE(std::abs(burst->getPositionY() - center.y), 500);
 
+    EXPECT_TRUE(burst->isAutoRemoveOnFinish()); // each burst leaves the scene when its sparks are out
+
     game->finalFantasy();
     wait(0.9f);
     EXPECT_EQ(fireworks().size(), 1u); // none before a second has passed
-    wait(3.7f);
-    EXPECT_EQ(fireworks().size(), 6u);
+    // the five of the closing, each seen while it burns (an early one may be gone by the last)
+    // (held while counted, so that a finished burst's memory is not taken for a new one)
+    std::vector<stage::RefPtr<stage::ParticleSystem>> seen;
+    for (int frame = 0; frame < static_cast<int>(3.7f * 60); ++frame) {
+        step();
+        for (stage::ParticleSystem* one : fireworks())
+            if (std::none_of(seen.begin(), seen.end(), [one](const auto& s) { return s.get() == one; }))
+                seen.emplace_back(one);
+    }
+    EXPECT_EQ(seen.size(), 6u);
     EXPECT_FALSE(get(keys::AllPassed));
     wait(0.5f);
     EXPECT_TRUE(get(keys::AllPassed));
