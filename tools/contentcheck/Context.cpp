@@ -318,14 +318,16 @@ std::optional<std::vector<std::string>> expandPattern(const std::string& pattern
             ++i;
             continue;
         }
+        // as the game takes them: "%d", "%i", or zero-padded to at most three digits ("%02d", "%03d")
         std::size_t j = i + 1;
-        while (j < pattern.size() && std::string("-+ #0").find(pattern[j]) != std::string::npos) {
+        if (j < pattern.size() && pattern[j] == '0') {
+            ++j;
+            if (j >= pattern.size() || pattern[j] < '1' || pattern[j] > '3') {
+                return std::nullopt;
+            }
             ++j;
         }
-        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9') {
-            ++j;
-        }
-        if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'i') || j - i > 6) {
+        if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'i')) {
             return std::nullopt;
         }
         ++conversions;

@@ -93,7 +93,8 @@ TEST(ContentCheck, MissingRootIsAFindingNotACrash) {
     EXPECT_EQ(contentcheck::format(result.findings[0]), "/nonexistent/brindlewick-assets: asset root is not a folder");
 }
 
-// The game hands these patterns to printf: only one integer conversion may pass.
+// The game hands these patterns to printf: only one integer conversion, bare or zero-padded to at
+// most three digits, may pass.
 TEST(ContentCheck, FramePatternsExpandOnlyWhenPrintfSafe) {
     struct Case {
         const char* pattern;
@@ -105,6 +106,9 @@ TEST(ContentCheck, FramePatternsExpandOnlyWhenPrintfSafe) {
         {"a%%b%03i.png", true, "a%b001.png"},   {"plain.png", false, ""},
         {"stand%s.png", false, ""},             {"a%d%d.png", false, ""},
         {"a%.2f.png", false, ""},               {"a%", false, ""},
+        {"a%999999999d.png", false, ""},        {"a%04d.png", false, ""},
+        {"a%2d.png", false, ""},                {"a%.3d.png", false, ""},
+        {"a%-2d.png", false, ""},
     };
     for (const Case& c : cases) {
         const auto names = expandPattern(c.pattern, 1, 3);
