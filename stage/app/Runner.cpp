@@ -16,6 +16,9 @@
 #include "stage/util/Random.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -130,6 +133,13 @@ std::string defaultAssetRoot(const char* compiledRoot) {
 }
 
 int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hooks) {
+#ifdef __GLIBC__
+    // A sprite sheet's decoded pixels (16 MB for 2048 x 2048) live only until they are uploaded.
+    // Once such a block is freed glibc raises its mmap threshold above it and serves the next ones
+    // from the heap, whose freed pages it keeps: a chapter's sheets then hold 25 MB for nothing. A
+    // fixed threshold gives every big block back to the system as it goes.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     if (o.listAssets && hooks.listAssets) {
         hooks.listAssets();
         return 0;
