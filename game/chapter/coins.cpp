@@ -1,6 +1,6 @@
-#include "game/actors/FrameNamePattern.h"
 #include "game/actors/Hero.h"
 #include "game/app/Keys.h"
+#include "game/chapter/EffectFrames.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
 #include "stage/actions/Actions.h"
@@ -14,28 +14,11 @@
 
 namespace {
 
-// A frame animation of `pattern` for first .. last, 0.2 s a frame, once, back to the sprite's own
-// frame at the end. `fromImages` takes image files instead of sheet frames.
+// A pickup effect or the gold icon's shine: once, back to the sprite's own frame at the end.
 stage::Animate* effectAnimation(std::string_view pattern, int first, int last, bool fromImages) {
-    auto* animation = stage::Animation::create();
-    animation->setDelayPerUnit(0.2f);
+    stage::Animation* animation =
+        effectFrames(pattern, first, last, fromImages ? FrameSource::Images : FrameSource::Sheet, "coins");
     animation->setRestoreOriginalFrame(true);
-    for (int k = first; k <= last; ++k) {
-        const std::optional<std::string> name = FrameNamePattern::apply(pattern, k);
-        if (!name)
-            continue;
-        stage::SpriteFrame* frame = nullptr;
-        if (fromImages) {
-            if (auto texture = stage::TextureCache::getInstance().addImage(*name))
-                frame = stage::SpriteFrame::create(texture);
-        } else {
-            frame = stage::SpriteFrameCache::getInstance().findSpriteFrame(*name);
-        }
-        if (frame)
-            animation->addSpriteFrame(frame);
-        else
-            stage::log("coins: no frame \"%s\"", name->c_str());
-    }
     return stage::Animate::create(animation);
 }
 

@@ -3,6 +3,7 @@
 #include "game/actors/Npc.h"
 #include "game/app/Keys.h"
 #include "game/app/Scenes.h"
+#include "game/chapter/EffectFrames.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
 #include "stage/actions/Actions.h"
@@ -34,27 +35,8 @@ std::string str(std::string_view text) {
     return std::string(text);
 }
 
-// Frames first .. last of `pattern`, from sheet frames or (with `fromImages`) image files.
 stage::Animation* framesOf(std::string_view pattern, int first, int last, bool fromImages) {
-    auto* animation = stage::Animation::create();
-    animation->setDelayPerUnit(0.2f);
-    for (int k = first; k <= last; ++k) {
-        const std::optional<std::string> name = FrameNamePattern::apply(pattern, k);
-        if (!name)
-            continue;
-        stage::SpriteFrame* frame = nullptr;
-        if (fromImages) {
-            if (auto texture = stage::TextureCache::getInstance().addImage(*name))
-                frame = stage::SpriteFrame::create(texture);
-        } else {
-            frame = stage::SpriteFrameCache::getInstance().findSpriteFrame(*name);
-        }
-        if (frame)
-            animation->addSpriteFrame(frame);
-        else
-            stage::log("victory: no frame \"%s\"", name->c_str());
-    }
-    return animation;
+    return effectFrames(pattern, first, last, fromImages ? FrameSource::Images : FrameSource::Sheet, "victory");
 }
 
 void replaceWithChapter() {
