@@ -1,6 +1,7 @@
 // The chapter scene on the real level-1 content: one `MainGame::tick` in the tallest level-1 chapter
 // (headless), and the time from a cold start — every sheet loaded, the chapter built — to its first
 // frame drawn offscreen.
+#include "bench/RealContent.h"
 #include "game/app/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGame.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-void loadSheets() {
-    auto& frames = stage::SpriteFrameCache::getInstance();
-    for (auto sheet : loadingAssets::sheets) frames.addSpriteFramesWithFile(std::string(sheet));
-}
-
 /// The level-1 chapter (1 to 10) with the most floors in the level description.
 int tallestLevel1Chapter(int& floors) {
     int best = 1;
@@ -41,26 +37,9 @@ int tallestLevel1Chapter(int& floors) {
     return best;
 }
 
-struct RealContent {
-    RealContent() {
-        stage::Log::setSink([](std::string_view) {});
-        stage::Director::resetForTests();
-        stage::Assets::shared().clear();
-        stage::Assets::shared().setBaseRoot(BRINDLEWICK_ASSET_ROOT);
-        stage::Settings::shared().clear();
-        set(keys::CurrentLevels, 1);
-    }
-    ~RealContent() {
-        stage::Director::resetForTests();
-        stage::SpriteFrameCache::getInstance().removeSpriteFrames();
-        stage::TextureCache::getInstance().removeAllTextures();
-        stage::Log::setSink({});
-    }
-};
-
 void BM_TickTallestLevel1Chapter(benchmark::State& state) {
-    RealContent content;
-    loadSheets();
+    bench::RealContent content;
+    bench::loadSheets();
     int floors = 0;
     const int chapter = tallestLevel1Chapter(floors);
     set(keys::CurrentChapter, chapter);
@@ -76,23 +55,18 @@ void BM_TickTallestLevel1Chapter(benchmark::State& state) {
 BENCHMARK(BM_TickTallestLevel1Chapter)->Unit(benchmark::kMicrosecond);
 
 void BM_StartToFirstChapterFrame(benchmark::State& state) {
-    RealContent content;
-    stage::SdlPlatformOptions offscreen;
-    offscreen.offscreen = true;
-    stage::installSdlPlatform(offscreen);
-    stage::Director* director = stage::Director::getInstance();
-    director->setView(stage::View::create("Brindlewick"));
-    director->setDesignResolutionSize(852, 1136, stage::ResolutionPolicy::FixedHeight);
-    if (!director->getView()->renderer()) {
+    bench::RealContent content;
+    if (!bench::offscreenView()) {
         state.SkipWithError("no offscreen GL view");
         return;
     }
+    stage::Director* director = stage::Director::getInstance();
     set(keys::CurrentChapter, 1);
     for (auto _ : state) {
         // a cold start: nothing cached from the last round
         stage::SpriteFrameCache::getInstance().removeSpriteFrames();
         stage::TextureCache::getInstance().removeAllTextures();
-        loadSheets();
+        bench::loadSheets();
         director->replaceScene(MainGame::createScene());
         director->mainLoop(1.0f / 60); // the scene swap, one step, and the frame drawn
         benchmark::DoNotOptimize(director->getView()->readPixels());

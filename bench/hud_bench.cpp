@@ -3,6 +3,7 @@
 // its rows wait for set, so all of them are placed); one frame drawn offscreen with the whole HUD
 // and the pause panel open with every power owned; and the victory's frames drawn offscreen, from
 // its first frame through the score bar with its gift boxes, fireworks and the power's particles.
+#include "bench/RealContent.h"
 #include "game/app/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGame.h"
@@ -24,11 +25,6 @@
 #include <string>
 
 namespace {
-
-void loadSheets() {
-    auto& frames = stage::SpriteFrameCache::getInstance();
-    for (auto sheet : loadingAssets::sheets) frames.addSpriteFramesWithFile(std::string(sheet));
-}
 
 /// The level-1 chapter (1 to 10) whose setting file places the most rows below its "maxblock"; the
 /// story flags those rows name are stored true so that every one of them is placed.
@@ -62,31 +58,14 @@ int busiestLevel1Chapter(int& placed) {
     return best;
 }
 
-struct RealContent {
-    RealContent() {
-        stage::Log::setSink([](std::string_view) {});
-        stage::Director::resetForTests();
-        stage::Assets::shared().clear();
-        stage::Assets::shared().setBaseRoot(BRINDLEWICK_ASSET_ROOT);
-        stage::Settings::shared().clear();
-        set(keys::CurrentLevels, 1);
-        set(keys::heroTalk, 200);
-    }
-    ~RealContent() {
-        stage::Director::resetForTests();
-        stage::SpriteFrameCache::getInstance().removeSpriteFrames();
-        stage::TextureCache::getInstance().removeAllTextures();
-        stage::Log::setSink({});
-    }
-};
-
 MainGame* runningChapter() {
     return static_cast<MainGame*>(stage::Director::getInstance()->getRunningScene()->getChildAt(0));
 }
 
 void BM_TickBusiestLevel1Chapter(benchmark::State& state) {
-    RealContent content;
-    loadSheets();
+    bench::RealContent content;
+    set(keys::heroTalk, 200); // no opening speech: the chapter starts at once
+    bench::loadSheets();
     int placed = 0;
     const int chapter = busiestLevel1Chapter(placed);
     set(keys::CurrentChapter, chapter);
@@ -104,18 +83,14 @@ void BM_TickBusiestLevel1Chapter(benchmark::State& state) {
 BENCHMARK(BM_TickBusiestLevel1Chapter)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawnFrameWithFullHud(benchmark::State& state) {
-    RealContent content;
-    stage::SdlPlatformOptions offscreen;
-    offscreen.offscreen = true;
-    stage::installSdlPlatform(offscreen);
-    stage::Director* director = stage::Director::getInstance();
-    director->setView(stage::View::create("Brindlewick"));
-    director->setDesignResolutionSize(852, 1136, stage::ResolutionPolicy::FixedHeight);
-    if (!director->getView()->renderer()) {
+    bench::RealContent content;
+    set(keys::heroTalk, 200); // no opening speech: the chapter starts at once
+    if (!bench::offscreenView()) {
         state.SkipWithError("no offscreen GL view");
         return;
     }
-    loadSheets();
+    stage::Director* director = stage::Director::getInstance();
+    bench::loadSheets();
     for (const BoolKey* owned : {&keys::smoke, &keys::meteor, &keys::fire, &keys::galaxy, &keys::sun, &keys::flower})
         set(*owned, true);
     set(keys::particleChoice, 1);
@@ -139,18 +114,14 @@ void BM_DrawnFrameWithFullHud(benchmark::State& state) {
 BENCHMARK(BM_DrawnFrameWithFullHud)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VictoryFrames(benchmark::State& state) {
-    RealContent content;
-    stage::SdlPlatformOptions offscreen;
-    offscreen.offscreen = true;
-    stage::installSdlPlatform(offscreen);
-    stage::Director* director = stage::Director::getInstance();
-    director->setView(stage::View::create("Brindlewick"));
-    director->setDesignResolutionSize(852, 1136, stage::ResolutionPolicy::FixedHeight);
-    if (!director->getView()->renderer()) {
+    bench::RealContent content;
+    set(keys::heroTalk, 200); // no opening speech: the chapter starts at once
+    if (!bench::offscreenView()) {
         state.SkipWithError("no offscreen GL view");
         return;
     }
-    loadSheets();
+    stage::Director* director = stage::Director::getInstance();
+    bench::loadSheets();
     set(keys::smoke, true);
     set(keys::particleChoice, 1);
     set(keys::CurrentChapter, 3);
