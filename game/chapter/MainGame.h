@@ -200,12 +200,23 @@ class MainGame : public stage::Layer {
     /// A coin touched by the hero is collected: its value counts once the chapter is won.
     void coinPickup();
 
-    void signCreate();         // effects.cpp
-    void fogCreate();          // effects.cpp
-    void changeColor();        // effects.cpp
-    void restoreColor();       // effects.cpp
+    // --- fog, light and colour (effects.cpp) ------------------------------------------------------
+    /// The quiet mode's sign line and the outline of the hero's landing box.
+    void signCreate();
+    /// Levels 2 and 3: the fog, the hero's torch and lights, then `fogSprite`.
+    void fogCreate();
+    /// The lights of the characters, the road blocks, the king and the story flame.
+    void fogSprite();
+    /// Quiet mode on: the world darkens, the music drops, the sign line shows.
+    void changeColor();
+    /// Quiet mode off.
+    void restoreColor();
+    /// The hero's torch and lights go out (the devil's cave); `restoreLight` lets the first
+    /// character speak.
+    void restoreDark();
+    void restoreLight();
     /// Draws `sprite` through the grey shader ("gray.vsh", "gray.fsh"); null is ignored.
-    void sprAddGray(stage::Sprite* sprite); // effects.cpp
+    void sprAddGray(stage::Sprite* sprite);
     // --- powers and gifts (items.cpp) --------------------------------------------------------------
     /// Handler of the six power toggles: switches a power on (the others off) or off.
     void menuParticleCallback(stage::Ref* sender);
@@ -484,6 +495,12 @@ class MainGame : public stage::Layer {
     stage::Node* signLine = nullptr;
     stage::Node* heroShadowNode = nullptr;
     stage::Node* fogClip = nullptr;
+    stage::Node* fogStencil = nullptr;
+    stage::Sprite* fogBG = nullptr;
+    stage::Node* lightStencil = nullptr;
+    stage::Node* heroLightClip = nullptr;
+    stage::Node* otherLightStencil = nullptr;
+    stage::Node* otherLightClip = nullptr;
 
   private:
     /// True when `chapterType` is one of the types whose bits are set in `mask` (bit n: type n).
@@ -511,6 +528,10 @@ class MainGame : public stage::Layer {
     /// row's "startact" says it waits for the first press.
     void startOrPark(stage::Node* target, const stage::PlistRow& row, int action,
                      std::vector<stage::RefPtr<stage::Action>>& parked);
+    /// Light `index` of a kind: its hole in the fog, its glow and its cut of the hero's light.
+    void addLights(size_t index, std::string_view stencil, std::string_view light,
+                   std::vector<stage::RefPtr<stage::Node>>& fogStencils, std::vector<stage::RefPtr<stage::Node>>& lights,
+                   std::vector<stage::RefPtr<stage::Node>>& lightStencils);
     /// Level 4: spikes ride their platforms and hurt the hero.
     void stabRules();
     /// The helper lets go of the jump control at the ideal hold.

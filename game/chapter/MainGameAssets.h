@@ -99,6 +99,23 @@ inline constexpr std::string_view blackHoleParticle = "particles/blackHole02.pli
 inline constexpr std::string_view memoryParticle = "particles/memory.plist";
 } // namespace hud
 
+/// The fog of the dark levels, its lights, the torch, and the quiet mode's sign line.
+namespace fog {
+inline constexpr std::string_view heroStencilImage = "mainGame/stencilHero.png";
+inline constexpr std::string_view heroLightImage = "mainGame/lightHero.png";
+inline constexpr std::string_view npcStencilImage = "mainGame/stencilNpc.png";
+inline constexpr std::string_view npcLightImage = "mainGame/lightNpc.png";
+inline constexpr std::string_view kingStencilImage = "mainGame/stencilKing.png";
+inline constexpr std::string_view kingLightImage = "mainGame/lightKing.png";
+inline constexpr std::string_view blockStencilImage = "mainGame/stencilBlock.png";
+inline constexpr std::string_view blockLightImage = "mainGame/lightBlock.png";
+inline constexpr std::string_view signLineImage = "mainGame/signline.png";
+inline constexpr std::string_view torchFrame = "torches01.png";
+inline constexpr std::string_view torchFrames = "torches%02d.png";
+inline constexpr std::string_view flameEssence = "particles/flameEssence.plist";
+inline constexpr std::string_view fireCircle = "particles/fireCircle.plist";
+} // namespace fog
+
 /// The powers' particle effects and the gift box.
 namespace items {
 inline constexpr std::string_view smokeHero = "particles/smoke02.plist";
@@ -275,7 +292,20 @@ inline constexpr std::array<AssetName, 124> names{{
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 0> awaitingContent{{
+inline constexpr std::array<AssetName, 13> awaitingContent{{
+    {"image", fog::heroStencilImage},
+    {"image", fog::heroLightImage},
+    {"image", fog::npcStencilImage},
+    {"image", fog::npcLightImage},
+    {"image", fog::kingStencilImage},
+    {"image", fog::kingLightImage},
+    {"image", fog::blockStencilImage},
+    {"image", fog::blockLightImage},
+    {"image", fog::signLineImage},
+    {"frame", fog::torchFrame},
+    {"frame", fog::torchFrames},
+    {"particle", fog::flameEssence},
+    {"particle", fog::fireCircle},
 }};
 
 } // namespace mainGameAssets

@@ -1,19 +1,235 @@
+#include "game/actors/Hero.h"
+#include "game/actors/Npc.h"
+#include "game/app/Keys.h"
+#include "game/chapter/EffectFrames.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
+#include "stage/actions/Actions.h"
+#include "stage/audio/Audio.h"
+#include "stage/director/ScreenAnchors.h"
+#include "stage/particles/ParticleSystemQuad.h"
 #include "stage/render/ShaderProgram.h"
+#include "stage/scene/ClippingNode.h"
+#include "stage/scene/DrawNode.h"
 #include "stage/scene/Sprite.h"
+#include "stage/util/Log.h"
 
+#include <initializer_list>
 #include <string>
 
-// Fog, light and colour effects come with their own issue; the grey memory look is needed by the
-// set-up already.
-void MainGame::signCreate() {}
+using stage::ScreenAnchors;
+using stage::Vec2;
+namespace fog = mainGameAssets::fog;
 
-void MainGame::fogCreate() {}
+namespace {
 
-void MainGame::changeColor() {}
+std::string str(std::string_view text) {
+    return std::string(text);
+}
 
-void MainGame::restoreColor() {}
+stage::Sprite* lightSprite(std::string_view image, stage::Node* parent, float scale = 1.0f) {
+    auto* sprite = stage::Sprite::create(str(image));
+    sprite->setScale(scale);
+    parent->addChild(sprite);
+    return sprite;
+}
+
+stage::ClippingNode* invertedClip(stage::Node* stencil, float threshold) {
+    auto* clip = stage::ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(threshold);
+    return clip;
+}
+
+// The bob a torch and its light share: down and up again, for ever.
+stage::Action* bob() {
+    return stage::RepeatForever::create(
+        stage::Sequence::create(stage::MoveBy::create(0.8f, Vec2(0, -4)), stage::MoveBy::create(0.8f, Vec2(0, 4))));
+}
+
+} // namespace
+
+void MainGame::signCreate() {
+    auto* line = stage::Sprite::create(str(fog::signLineImage));
+    line->setOpacity(0);
+    addChild(line, 102);
+    signLine = line;
+
+    auto* box = stage::DrawNode::create();
+    const float h = player->getplayerSize().height;
+    const std::vector<Vec2> corners{Vec2(62.5f, h / 2), Vec2(62.5f, h / 2 + 8), Vec2(126.5f, h / 2 + 8),
+                                    Vec2(126.5f, h / 2)};
+    box->drawPolygon(corners, stage::Color4F(1, 0, 0, 0), 1, stage::Color4F(0, 1, 0, 1));
+    playLayer->addChild(box, 100);
+    heroShadowNode = box;
+}
+
+void MainGame::fogCreate() {
+    stage::log("torch create");
+    set(keys::fire, true);
+
+    auto* torchSprite = stage::Sprite::createWithSpriteFrameName(str(fog::torchFrame));
+    torchSprite->setPosition(24, 100);
+    player->addChild(torchSprite, -1);
+    stage::Animation* flicker = effectFrames(fog::torchFrames, 1, 2, FrameSource::Sheet, "torch");
+    flicker->setRestoreOriginalFrame(true);
+    torchSprite->runAction(stage::RepeatForever::create(stage::Animate::create(flicker)));
+    torch = torchSprite;
+
+    const Vec2 center = ScreenAnchors::center();
+    fogStencil = stage::Node::create();
+    heroStencil = lightSprite(fog::heroStencilImage, fogStencil, particleFireRange);
+    auto* clip = invertedClip(fogStencil, 0.1f);
+    std::vector<float> offsets{0, 1136, -1136, 2272};
+    if (level == 3)
+        for (int k = 3; k <= 8; ++k)
+            offsets.push_back(static_cast<float>(k) * 1136);
+    for (float dy : offsets) {
+        auto* tile = stage::Sprite::create(str(mainGameAssets::fogBackImage));
+        tile->setPosition(center + Vec2(0, dy));
+        clip->addChild(tile);
+        if (dy == 0)
+            fogBG = tile;
+    }
+    playLayer->addChild(clip, 25);
+    fogClip = clip;
+
+    lightStencil = stage::Node::create();
+    heroLightClip = invertedClip(lightStencil, 0.4f);
+    heroLight = lightSprite(fog::heroLightImage, heroLightClip, particleFireRange);
+    playLayer->addChild(heroLightClip, 24);
+    torch->runAction(bob());
+    heroLight->runAction(bob());
+
+    otherLightStencil = stage::Node::create();
+    heroStencilOuter = lightSprite(fog::npcStencilImage, otherLightStencil, particleFireRange);
+    otherLightClip = invertedClip(otherLightStencil, 0.4f);
+    playLayer->addChild(otherLightClip, 24);
+
+    if (fireScale) {
+        heroLight->setScale(0.6f);
+        heroStencilOuter->setScale(0.62f);
+        heroStencil->setScale(0.62f);
+    }
+    fogSprite();
+}
+
+void MainGame::addLights(size_t index, std::string_view stencil, std::string_view light,
+                         std::vector<stage::RefPtr<stage::Node>>& fogStencils,
+                         std::vector<stage::RefPtr<stage::Node>>& lights,
+                         std::vector<stage::RefPtr<stage::Node>>& lightStencils) {
+    if (index >= kMaxLights) {
+        stage::log("fog: only %zu lights of each kind; light %zu is left out", kMaxLights, index);
+        return;
+    }
+    for (auto* list : {&fogStencils, &lights, &lightStencils})
+        if (list->size() <= index)
+            list->resize(index + 1);
+    fogStencils[index] = lightSprite(stencil, fogStencil);
+    lights[index] = lightSprite(light, otherLightClip);
+    lightStencils[index] = lightSprite(stencil, lightStencil);
+}
+
+void MainGame::fogSprite() {
+    if ((level == 2 && chapter != -15) || (level == 3 && chapter == -28)) {
+        for (size_t i = 0; i < npcs.size(); ++i) {
+            if (!npcs[i])
+                continue;
+            const bool king = npcs[i]->getNpcNumber() == 18;
+            addLights(i, king ? fog::kingStencilImage : fog::npcStencilImage,
+                      king ? fog::kingLightImage : fog::npcLightImage, npcFogStencils, npcLights, npcLightStencils);
+        }
+        for (size_t i = 0; i < crushBlocks.size(); ++i)
+            addLights(i, fog::blockStencilImage, fog::blockLightImage, blockFogStencils, blockLights,
+                      blockLightStencils);
+        return;
+    }
+
+    addLights(0, fog::kingStencilImage, fog::kingLightImage, npcFogStencils, npcLights, npcLightStencils);
+    if (auto* flame = stage::ParticleSystemQuad::create(str(chapter == -15 ? fog::flameEssence : fog::fireCircle))) {
+        playLayer->addChild(flame, 6);
+        flameParticle = flame;
+    }
+    if (chapter == -15 && heroTalkOn) {
+        stage::log("first enter.");
+        placeNode(flameParticle, player->getPosition() - Vec2(0, 1500));
+        return;
+    }
+    stage::log("non-first enter.");
+    restoreDark();
+}
+
+void MainGame::restoreDark() {
+    if (torch) {
+        torch->stopAllActions();
+        torch->setOpacity(0);
+    }
+    if (heroParticle) {
+        heroParticle->removeFromParentAndCleanup(true);
+        heroParticle = nullptr;
+    }
+    for (stage::Node* light : std::initializer_list<stage::Node*>{heroLight, heroStencilOuter, heroStencil})
+        if (light)
+            light->setScale(0);
+}
+
+void MainGame::restoreLight() {
+    if (npcs.empty() || !npcs[0])
+        return;
+    npcs[0]->setnpcTalkLayer(playLayer);
+    npcs[0]->getTalkDetail();
+}
+
+void MainGame::changeColor() {
+    const float time = 1.5f;
+    if ((level == 2 || level == 3) && fogClip) {
+        stage::log("fog bg fade out");
+        for (const auto& tile : fogClip->getChildren()) {
+            tile->stopAllActions();
+            tile->runAction(stage::FadeTo::create(time, 180));
+        }
+    }
+    for (auto& block : blocks)
+        block->runAction(stage::Spawn::create(stage::TintTo::create(time, 0, 0, 0), stage::FadeTo::create(time, 149)));
+    for (auto& character : npcs)
+        character->setColor1();
+    std::vector<stage::Node*> scenery{background, backgroundTop, scene2};
+    if (level == 1 || level == 4) {
+        scenery.push_back(sceneFar);
+        scenery.push_back(sceneNear);
+    }
+    for (stage::Node* node : scenery)
+        runOn(node, stage::FadeTo::create(time, 144));
+    stage::Audio::shared().setBackgroundMusicVolume(0.2f);
+    runOn(signLine, stage::FadeIn::create(0.5f));
+    quiteOn = true;
+}
+
+void MainGame::restoreColor() {
+    const float time = 1.5f;
+    if ((level == 2 || level == 3) && fogClip) {
+        stage::log("fog bg fade in");
+        for (const auto& tile : fogClip->getChildren()) {
+            tile->stopAllActions();
+            tile->runAction(stage::FadeTo::create(time, 255));
+        }
+    }
+    for (auto& block : blocks)
+        block->runAction(stage::Spawn::create(stage::TintTo::create(time, 255, 255, 255), stage::FadeIn::create(time)));
+    for (auto& character : npcs)
+        character->setColor2();
+    std::vector<stage::Node*> scenery{background, backgroundTop, scene2};
+    if (level == 1 || level == 4) {
+        scenery.push_back(sceneFar);
+        scenery.push_back(sceneNear);
+    }
+    for (stage::Node* node : scenery)
+        runOn(node, stage::FadeIn::create(time));
+    runOn(signLine, stage::Sequence::create(stage::FadeOut::create(2.0f),
+                                            stage::CallFunc::create([this] { cleanLine(); })));
+    stage::Audio::shared().setBackgroundMusicVolume(1.0f);
+    quiteOn = false;
+}
 
 void MainGame::sprAddGray(stage::Sprite* sprite) {
     if (!sprite)

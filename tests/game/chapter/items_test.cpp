@@ -184,13 +184,14 @@ TEST_F(ItemsTest, StoredPowerIsRestoredAtTheChapterStartOnlyWhileItIsOwned) {
         int choice;
         Multipliers multipliers;
         bool effect;
+        const char* file; // on the hero, or on the torch the fog chapters give him
     };
     const Case cases[] = {
-        {"owned", 1, 6, true, 2, meteor, true},
-        {"taken back", 1, 6, false, 0, kNone, false},
-        {"owned, level 3", 3, 6, true, 2, meteor, false},
-        {"taken back, level 3", 3, 6, false, 0, kNone, false},
-        {"owned, level 3 chapter -28", 3, -28, true, 2, meteor, true},
+        {"owned", 1, 6, true, 2, meteor, true, "particles/metoer02.plist"},
+        {"taken back", 1, 6, false, 0, kNone, false, ""},
+        {"owned, level 3", 3, 6, true, 2, meteor, false, ""},
+        {"taken back, level 3", 3, 6, false, 0, kNone, false, ""},
+        {"owned, level 3 chapter -28", 3, -28, true, 2, meteor, true, "particles/metoer03.plist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,9 +204,10 @@ TEST_F(ItemsTest, StoredPowerIsRestoredAtTheChapterStartOnlyWhileItIsOwned) {
         EXPECT_EQ(get(keys::particleChoice), c.choice);
         expectMultipliers(game, c.multipliers);
         EXPECT_EQ(game->heroParticle != nullptr, c.effect);
-        EXPECT_EQ(particlesOn(game->getPlayer()), c.effect ? 1 : 0);
+        stage::Node* carrier = game->torch ? game->torch : static_cast<stage::Node*>(game->getPlayer());
+        EXPECT_EQ(particlesOn(carrier), c.effect ? 1 : 0);
         if (c.effect) {
-            EXPECT_EQ(effectFile(game), "particles/metoer02.plist");
+            EXPECT_EQ(effectFile(game), c.file);
             EXPECT_EQ(game->meteorToggle->getSelectedIndex(), 1u);
             EXPECT_EQ(log.count("particleChoce = 02"), 1);
         }
