@@ -1,0 +1,95 @@
+#include "game/actors/Hero.h"
+#include "game/actors/Npc.h"
+#include "game/app/Keys.h"
+#include "game/chapter/MainGame.h"
+#include "stage/audio/Audio.h"
+#include "stage/scene/ClippingNode.h"
+#include "stage/scene/DrawNode.h"
+#include "stage/scene/Sprite.h"
+#include "stage/util/LogCapture.h"
+#include "tests/game/chapter/ChapterFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EffectsTest : public chaptertest::ChapterFixture {};
+
+// The charm's quiet mode: the press darkens the world and lowers the music, the release brings
+// both back; in level 1 the far and near scenery darken too.
+TEST_F(EffectsTest, QuietModeDarkensTheWorldWhileThePressLasts) {
+    set(keys::quiteStart, true);
+    set(keys::quiteItemNumber, 1);
+    MainGame* game = open(1, 1);
+    set(keys::quite, true);
+    press(game);
+    EXPECT_TRUE(game->quiteOn);
+    EXPECT_FLOAT_EQ(stage::Audio::shared().getBackgroundMusicVolume(), 0.2f);
+    wait(1.6f);
+    for (stage::Node* scenery : {static_cast<stage::Node*>(game->background), static_cast<stage::Node*>(game->scene2),
+                                 static_cast<stage::Node*>(game->sceneFar), static_cast<stage::Node*>(game->sceneNear)})
+        if (scenery) {
+            EXPECT_EQ(scenery->getOpacity(), 144);
+        }
+    EXPECT_EQ(game->signLine->getOpacity(), 255);
+
+    game->restoreColor();
+    EXPECT_FALSE(game->quiteOn);
+    EXPECT_FLOAT_EQ(stage::Audio::shared().getBackgroundMusicVolume(), 1.0f);
+    wait(2.1f);
+    EXPECT_EQ(game->background->getOpacity(), 255);
+    EXPECT_EQ(game->signLine->getOpacity(), 0);
+}
+
+// A level-3 story chapter starts in the dark: the fog and the two light clips are in the play
+// layer, the torch is out and the hero's lights have no size; only the king's light cuts the fog.
+TEST_F(EffectsTest, Level3StoryChapterStartsWithoutTheHerosLight) {
+    stage::LogCapture log;
+    MainGame* game = open(3, 2);
+    ASSERT_NE(game->fogClip, nullptr);
+    EXPECT_EQ(game->fogClip->getParent(), game->getPlayLayer());
+    EXPECT_EQ(game->fogClip->getLocalZOrder(), 25);
+    EXPECT_EQ(game->heroLightClip->getLocalZOrder(), 24);
+    EXPECT_EQ(game->otherLightClip->getLocalZOrder(), 24);
+    EXPECT_TRUE(static_cast<stage::ClippingNode*>(game->fogClip)->isInverted());
+    EXPECT_EQ(game->fogClip->getChildren().size(), 10u); // level 3 climbs ten screens of fog
+    EXPECT_EQ(log.count("non-first enter."), 1);
+    EXPECT_EQ(game->torch->getOpacity(), 0);
+    for (stage::Node* light : {static_cast<stage::Node*>(game->heroLight), static_cast<stage::Node*>(game->heroStencil),
+                               static_cast<stage::Node*>(game->heroStencilOuter)})
+        EXPECT_FLOAT_EQ(light->getScale(), 0);
+    ASSERT_FALSE(game->npcLights.empty());
+    EXPECT_NE(game->npcLights[0], nullptr);
+    EXPECT_TRUE(get(keys::fire)); // the torch's fire is owned from the first fog chapter on
+}
+
+// In the chapter whose characters and blocks carry lights, each gets its hole, glow and cut, and
+// the hero keeps his light at the fire range.
+TEST_F(EffectsTest, CharactersAndBlocksCarryTheirOwnLights) {
+    set(keys::particleFireRange, 0.8f);
+    MainGame* game = open(3, -28);
+    EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0.8f);
+    const size_t holes = game->fogStencil->getChildren().size();
+    addCharacter(game, 2, 1, stage::Vec2(100, 300));
+    addCharacter(game, 3, 1, stage::Vec2(300, 500));
+    game->npcLights.clear();
+    game->fogSprite();
+    EXPECT_EQ(game->fogStencil->getChildren().size(), holes + game->npcs.size() + game->crushBlocks.size());
+    ASSERT_GE(game->npcLights.size(), 2u);
+    EXPECT_EQ(game->npcLights[1]->getParent(), game->otherLightClip);
+    EXPECT_EQ(game->npcLightStencils[1]->getParent(), game->lightStencil);
+}
+
+// The landing box's outline stands in the play layer over everything but the HUD; the sign line
+// waits, transparent, for quiet mode.
+TEST_F(EffectsTest, SignLineAndLandingBoxOutline) {
+    MainGame* game = open(1, 1);
+    ASSERT_NE(dynamic_cast<stage::DrawNode*>(game->heroShadowNode), nullptr);
+    EXPECT_EQ(game->heroShadowNode->getParent(), game->getPlayLayer());
+    EXPECT_EQ(game->heroShadowNode->getLocalZOrder(), 100);
+    EXPECT_EQ(game->signLine->getParent(), game);
+    EXPECT_EQ(game->signLine->getOpacity(), 0);
+    EXPECT_EQ(game->fogClip, nullptr); // level 1 is played in daylight
+}
+
+} // namespace
