@@ -163,7 +163,7 @@ inline constexpr std::string_view reliveMarker = "mainGame/relive.png";
 inline constexpr std::string_view smokeMarker = "mainGame/smoke.png";
 } // namespace victory
 
-inline constexpr std::array<AssetName, 124> names{{
+inline constexpr std::array<AssetName, 137> names{{
     {"image", valleyFar},
     {"file", settingFile},
     {"image", valleyNear},
@@ -246,6 +246,19 @@ inline constexpr std::array<AssetName, 124> names{{
     {"frame", hud::failPlatShort},
     {"particle", hud::blackHoleParticle},
     {"particle", hud::memoryParticle},
+    {"image", fog::heroStencilImage},
+    {"image", fog::heroLightImage},
+    {"image", fog::npcStencilImage},
+    {"image", fog::npcLightImage},
+    {"image", fog::kingStencilImage},
+    {"image", fog::kingLightImage},
+    {"image", fog::blockStencilImage},
+    {"image", fog::blockLightImage},
+    {"image", fog::signLineImage},
+    {"frame", fog::torchFrame},
+    {"frame", fog::torchFrames},
+    {"particle", fog::flameEssence},
+    {"particle", fog::fireCircle},
     {"particle", items::smokeHero},
     {"particle", items::smokeTorch},
     {"particle", items::flowerHero},
@@ -292,20 +305,27 @@ inline constexpr std::array<AssetName, 124> names{{
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 13> awaitingContent{{
-    {"image", fog::heroStencilImage},
-    {"image", fog::heroLightImage},
-    {"image", fog::npcStencilImage},
-    {"image", fog::npcLightImage},
-    {"image", fog::kingStencilImage},
-    {"image", fog::kingLightImage},
-    {"image", fog::blockStencilImage},
-    {"image", fog::blockLightImage},
-    {"image", fog::signLineImage},
-    {"frame", fog::torchFrame},
-    {"frame", fog::torchFrames},
-    {"particle", fog::flameEssence},
-    {"particle", fog::fireCircle},
+inline constexpr std::array<AssetName, 0> awaitingContent{{
 }};
 
+/// The story's steps and set pieces.
+namespace story {
+inline constexpr std::string_view meteorStartParticle = "particles/metoerStart.plist";
+inline constexpr std::string_view meteorParticle = "particles/metoer.plist";
+inline constexpr std::string_view glowwormBornParticle = "particles/glowwormBorn.plist";
+inline constexpr std::string_view flameReadyParticle = "particles/flameReady.plist";
+inline constexpr std::string_view fearReleaseParticle = "particles/fearRelease.plist";
+inline constexpr std::string_view blackHoleParticle = "particles/blackHole.plist";
+inline constexpr std::string_view bombParticle = "particles/bomb.plist";
+inline constexpr std::string_view bombSound = "music/bomb.mp3";
+inline constexpr std::string_view stopFrame = "stop.png";
+inline constexpr std::string_view skeletonVanishFrame = "Skeletonvanish01.png";
+inline constexpr std::string_view skeletonVanishFrames = "Skeletonvanish%02d.png";
+inline constexpr std::string_view fearAttackFrame = "fearAttack.png";
+inline constexpr std::string_view batFrame = "batfly.png";
+inline constexpr std::string_view talkLoadingImage = "platform/talkLoadingCG.png";
+inline constexpr std::string_view selenaImage = "mainGame/Selena01.png";
+} // namespace story
+
 } // namespace mainGameAssets
+
