@@ -228,9 +228,14 @@ class MainGame : public stage::Layer {
     void giftBox(int kind, int count);
     void menuGiftBtnCallback(stage::Ref* sender);
     void menuCloseGiftBtnCallback(stage::Ref* sender, stage::NinePatchButton::EventType event);
-    void littleCG();                        // story.cpp
-    void mainLineUpdate(float dt);          // story.cpp
-    void flyUpdate(float dt);               // story.cpp
+    // --- story main line (story.cpp) --------------------------------------------------------------
+    /// One poll of the characters' keys: the per-character story steps, the speech actor's, the
+    /// escort checks of chapter -15.
+    void mainLineUpdate(float dt);
+    /// The position-triggered talks of the memory chapters; checks once and unschedules itself.
+    void checkMainPointUpdate(float dt);
+    /// The hero's talk that follows the black hole (type 1 only).
+    void mainLinkTalking();
     // --- victory and score (victory.cpp) ---------------------------------------------------------
     /// Decodes the victory's pictures while the chapter is built.
     void preloadVictory();
@@ -250,9 +255,20 @@ class MainGame : public stage::Layer {
     /// memory).
     void jumpNewLevel(stage::Node* veil);
 
-    // --- story set pieces (story.cpp; built with the story) ----------------------------------------
+    // --- story set pieces (setpieces.cpp) ----------------------------------------------------------
+    /// The captioned opening of hidden chapter -15 (only while the opening talk runs).
+    void littleCG();
+    void littleCGEnd();
+    /// The flight of a flying chapter, every frame instead of the platform update.
+    void flyUpdate(float dt);
+    /// To the level interlude (levels 1 to 3) or the closing captions of the game (level 4).
     void performanceLoading();
+    /// The character is swallowed, the screen shakes and darkens, then `mainLinkTalking`.
     void blackHole();
+    void willBeWithYou();
+    void devilFluting();
+    void devilCome();
+    void boom();
 
     // --- read-outs for tests and tools ----------------------------------------------------------
     int getLevel() const { return level; }
@@ -390,6 +406,14 @@ class MainGame : public stage::Layer {
     bool escortActive = false;
     bool escortHalted = false;
     bool queenCrowned = false;
+    /// Chapter -15: character #1 keeps 100 below character #0.
+    bool followPrincess = true;
+    /// The character steps 32 and 36 make; null until then.
+    stage::RefPtr<Npc> starryNpc;
+    /// The fear's release of step 60; null until then.
+    stage::RefPtr<stage::Node> fearRelease;
+    /// The flying chapter's failure has been started (it starts once).
+    bool flyFailed = false;
     /// The light that follows the follower character (fog chapters); null until the fog is built.
     stage::Node* flameParticle = nullptr;
     /// The three fog-light nodes of each road block and each character, by index (at most 18 each).
@@ -558,6 +582,16 @@ class MainGame : public stage::Layer {
     void handleItemKey(Npc* who);
     void handleScriptedTalk(Npc* who);
     void handleActionKey();
+    /// Character #`index`, or null (logged) when the chapter has fewer characters.
+    Npc* npcAt(size_t index) const;
+    /// One per-character story step for `who`'s key; false when no step names the key.
+    bool runNpcStep(Npc* who, int key);
+    /// One step of the speech actor's key; false when no step names it.
+    bool runMainStep(int key);
+    void levelThreeMeeting();
+    void escortChecks();
+    /// A new story character at the hero's position on the play layer.
+    Npc* storyNpc(int number, int dialog);
 
     // The one guard for HUD nodes that may not exist yet.
     static void showNode(stage::Node* node, bool shown);
