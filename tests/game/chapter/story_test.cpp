@@ -1,0 +1,178 @@
+#include "game/actors/Npc.h"
+#include "game/app/Keys.h"
+#include "game/chapter/MainGame.h"
+#include "stage/scene/Scene.h"
+#include "stage/util/LogCapture.h"
+#include "tests/game/chapter/StoryFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class StoryTest : public chaptertest::StoryFixture {};
+
+struct FlagStep {
+    int key;
+    const char* logLine;
+    std::vector<const BoolKey*> flags;
+};
+
+TEST_F(StoryTest, FlagStepsStoreTheirFlagsAndConsumeTheKeyOnce) {
+    const FlagStep steps[] = {
+        {21, "n_meteor", {&keys::meteor, &keys::EnteredBlackHole}},
+        {26, "little girl join your team.", {&keys::highTower, &keys::flower}},
+        {34, "metoer rain is coming.", {&keys::StarryWillComeBack}},
+        {62, "Princess be a King.", {&keys::QueenMona}},
+        {33, "Stary fade out.", {&keys::willMeetMaddy}},
+    };
+    for (const FlagStep& s : steps) {
+        SCOPED_TRACE(s.key);
+        stage::Settings::shared().clear();
+        MainGame* game = open(1, 4);
+        ASSERT_NE(game, nullptr);
+        Npc* who = posting(game, s.key);
+        stage::LogCapture log;
+        game->mainLineUpdate(0);
+        game->mainLineUpdate(0);
+        EXPECT_EQ(who->getNpcKeys(), 0);
+        EXPECT_EQ(log.count(s.logLine), 1);
+        for (const BoolKey* flag : s.flags)
+            EXPECT_TRUE(get(*flag));
+    }
+}
+
+TEST_F(StoryTest, AKeyNoStepNamesIsLeftOnTheCharacter) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    Npc* who = posting(game, 12);
+    game->mainLineUpdate(0);
+    EXPECT_EQ(who->getNpcKeys(), 12);
+}
+
+TEST_F(StoryTest, TwoCharactersRunTheirStepsInTheSameFrame) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    posting(game, 34);
+    posting(game, 62);
+    game->mainLineUpdate(0);
+    EXPECT_TRUE(get(keys::StarryWillComeBack));
+    EXPECT_TRUE(game->queenCrowned);
+}
+
+TEST_F(StoryTest, RelivesOfTheSpeechActorAndOfStep72AddUp) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    game->getNpc()->setNpcKeys(22); // first grant: exactly 3, "relive" set
+    game->mainLineUpdate(0);
+    EXPECT_TRUE(get(keys::relive));
+    EXPECT_EQ(get(keys::reliveItemNumber), 3);
+    game->getNpc()->setNpcKeys(22);
+    game->mainLineUpdate(0);
+    EXPECT_EQ(get(keys::reliveItemNumber), 6);
+
+    stage::Settings::shared().clear();
+    posting(game, 72); // two relives before any grant: the grant that follows adds to them
+    game->mainLineUpdate(0);
+    EXPECT_TRUE(get(keys::meteor));
+    EXPECT_TRUE(get(keys::relive));
+    game->getNpc()->setNpcKeys(22);
+    game->mainLineUpdate(0);
+    EXPECT_EQ(get(keys::reliveItemNumber), 5);
+}
+
+TEST_F(StoryTest, TimedStepWinsTheChapterAfterItsWait) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    posting(game, 28);
+    game->mainLineUpdate(0);
+    EXPECT_TRUE(get(keys::findDogThree));
+    wait(0.8f);
+    EXPECT_FALSE(game->levelEnding);
+    wait(0.4f);
+    EXPECT_TRUE(game->levelEnding);
+}
+
+TEST_F(StoryTest, AnsweringNoToGoingOnRestartsAtChapterSix) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    set(keys::VemoMemory, true);
+    set(keys::TalkingButtonChoice, false);
+    posting(game, 96);
+    stage::Scene* before = director()->getRunningScene();
+    game->mainLineUpdate(0);
+    EXPECT_EQ(get(keys::CurrentChapter), 6);
+    EXPECT_FALSE(get(keys::VemoMemory));
+    wait(0.6f);
+    EXPECT_NE(director()->getRunningScene(), before);
+}
+
+TEST_F(StoryTest, AnsweringYesToGoingOnWatchesTheHeroOnce) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    set(keys::TalkingButtonChoice, true);
+    posting(game, 96);
+    game->mainLineUpdate(0);
+    EXPECT_TRUE(game->energyEnabled);
+    EXPECT_TRUE(game->isScheduled(&MainGame::checkMainPointUpdate));
+    set(keys::VemoMemory, true);
+    game->isStand = false;
+    game->checkMainPointUpdate(0);
+    EXPECT_FALSE(game->isScheduled(&MainGame::checkMainPointUpdate));
+}
+
+TEST_F(StoryTest, StepsNamingMissingCharactersAreSkippedAndLogged) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    game->npcs.clear();
+    Npc* who = posting(game, 45); // character #6 does not exist
+    stage::LogCapture log;
+    game->mainLineUpdate(0);
+    EXPECT_EQ(who->getNpcKeys(), 0);
+    EXPECT_EQ(log.count("character #6 is missing"), 1);
+    for (int key : {43, 46, 53, 61, 5})
+        posting(game, key);
+    game->mainLineUpdate(0); // none of them may fault
+    wait(1.0f);
+}
+
+TEST_F(StoryTest, StarryIsRemovedSafelyWhenAbsentOrAlreadyGone) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    Npc* who = posting(game, 35); // chapter -3 never makes her
+    game->mainLineUpdate(0);
+    EXPECT_EQ(who->getNpcKeys(), 0);
+    who->setNpcKeys(32);
+    game->mainLineUpdate(0);
+    ASSERT_NE(game->starryNpc.get(), nullptr);
+    EXPECT_EQ(game->starryNpc->getParent(), game->getPlayLayer());
+    who->setNpcKeys(33);
+    game->mainLineUpdate(0);
+    who->setNpcKeys(35); // the second removal of the same node
+    game->mainLineUpdate(0);
+    EXPECT_EQ(game->starryNpc->getParent(), nullptr);
+}
+
+TEST_F(StoryTest, BlackHoleChoiceOfTheSpeechActor) {
+    MainGame* game = open(1, 1);
+    ASSERT_NE(game, nullptr);
+    set(keys::TalkingButtonChoice, false);
+    game->getNpc()->setNpcKeys(24);
+    game->mainLineUpdate(0);
+    EXPECT_EQ(game->getChapterType(), 0);
+    EXPECT_TRUE(game->levelEnding);
+}
+
+TEST_F(StoryTest, MainLinkTalkingStartsTheHerosTalkOnlyInTypeOne) {
+    MainGame* game = open(1, 1);
+    ASSERT_NE(game, nullptr);
+    game->mainLinkTalking();
+    EXPECT_EQ(game->getNpc()->getNpcDialog(), 301);
+    game->chapterType = 0;
+    game->getNpc()->setNpcDialog(7);
+    game->mainLinkTalking();
+    EXPECT_EQ(game->getNpc()->getNpcDialog(), 7);
+}
+
+} // namespace
