@@ -138,8 +138,10 @@ void MainGame::flyUpdate(float dt) {
         runOn(background, stage::MoveBy::create(1.2f, Vec2(0, -10)));
         runOn(scene2, stage::MoveBy::create(1.2f, Vec2(0, -10)));
     }
-    if (heroY <= -400 && !flyFailed) {
-        flyFailed = true; // the hero keeps falling: the failure starts once
+    if (heroY > -400) {
+        flyFailed = false; // back in the air (a relive): the next fall fails again
+    } else if (!flyFailed) {
+        flyFailed = true; // the hero keeps falling: the failure starts once per fall
         player->setheroState(8);
         stage::log("platformupdate enter failcallback");
         failCallback();

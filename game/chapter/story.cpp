@@ -183,13 +183,13 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         return true;
     case 35: {
         consume();
-        stage::log("metoer main line is over.");
         detach(starryNpc.get()); // the chapter that posts this key may never have made her
         for (stage::Node* scenery : {static_cast<stage::Node*>(backgroundTop), static_cast<stage::Node*>(background),
                                      static_cast<stage::Node*>(sceneFar), static_cast<stage::Node*>(sceneNear)})
             runOn(scenery, dimFor(33.5f));
         const Vec2 rightTop = ScreenAnchors::rightTop();
         for (int i = 0; i < 15; ++i) {
+            stage::log("metoer main line is over.");
             auto* meteor = particle(storyArt::meteorParticle);
             meteor->setPosition(rightTop + Vec2(static_cast<float>(stage::randomInt(-300, 300)),
                                                 static_cast<float>(stage::randomInt(-100, 100))));

@@ -66,6 +66,11 @@ TEST_F(SetPiecesTest, FlyingChapterFailsOnceAndWinsOnce) {
     game->flyUpdate(chaptertest::kStep);
     game->flyUpdate(chaptertest::kStep);
     EXPECT_EQ(log.count("platformupdate enter failcallback"), 1);
+    game->getPlayer()->setPosition(300, 200); // relived: a new fall fails again
+    game->flyUpdate(chaptertest::kStep);
+    game->getPlayer()->setPosition(300, -500);
+    game->flyUpdate(chaptertest::kStep);
+    EXPECT_EQ(log.count("platformupdate enter failcallback"), 2);
 
     MainGame* second = open(1, 5);
     ASSERT_NE(second, nullptr);

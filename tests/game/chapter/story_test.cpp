@@ -154,6 +154,19 @@ TEST_F(StoryTest, StarryIsRemovedSafelyWhenAbsentOrAlreadyGone) {
     EXPECT_EQ(game->starryNpc->getParent(), nullptr);
 }
 
+TEST_F(StoryTest, MeteorShowerRainsFifteenMeteorsThenWins) {
+    MainGame* game = open(1, 4);
+    ASSERT_NE(game, nullptr);
+    posting(game, 35);
+    stage::LogCapture log;
+    game->mainLineUpdate(0);
+    EXPECT_EQ(log.count("metoer main line is over."), 15);
+    wait(9.8f);
+    EXPECT_FALSE(game->levelEnding);
+    wait(0.4f);
+    EXPECT_TRUE(game->levelEnding);
+}
+
 TEST_F(StoryTest, BlackHoleChoiceOfTheSpeechActor) {
     MainGame* game = open(1, 1);
     ASSERT_NE(game, nullptr);
