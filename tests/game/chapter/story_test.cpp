@@ -167,6 +167,38 @@ TEST_F(StoryTest, MeteorShowerRainsFifteenMeteorsThenWins) {
     EXPECT_TRUE(game->levelEnding);
 }
 
+TEST_F(StoryTest, EscortChecksOfTheHiddenChapterFireOnce) {
+    MainGame* game = open(3, -15);
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->getChapter(), -15);
+    game->npcs.clear();
+    Npc* princess = addCharacter(game, 1, 1, stage::Vec2(300, 0));
+    Npc* soldier = addCharacter(game, 1, 1, stage::Vec2(300, 500));
+    Npc* mother = addCharacter(game, 1, 1, stage::Vec2(300, 1000));
+    Npc* devil = addCharacter(game, 1, 1, stage::Vec2(300, 5000));
+    game->escortActive = true;
+    stage::LogCapture log;
+    game->mainLineUpdate(0);
+    EXPECT_FLOAT_EQ(soldier->getPositionY(), -100);
+    EXPECT_TRUE(game->escortActive);
+
+    mother->setPositionY(350);
+    game->mainLineUpdate(0);
+    game->mainLineUpdate(0);
+    EXPECT_EQ(log.count("princess fall in the trip."), 1);
+    EXPECT_FALSE(game->escortActive);
+    EXPECT_TRUE(game->escortHalted);
+
+    game->escortActive = true; // the trip needs the following, the devil does not
+    game->followPrincess = false;
+    devil->setPositionY(princess->getPositionY() + 250);
+    game->mainLineUpdate(0);
+    game->mainLineUpdate(0);
+    EXPECT_EQ(log.count("princess fall in the trip."), 1);
+    EXPECT_EQ(log.count("princess meet the devil."), 1);
+    EXPECT_FALSE(game->escortActive);
+}
+
 TEST_F(StoryTest, BlackHoleChoiceOfTheSpeechActor) {
     MainGame* game = open(1, 1);
     ASSERT_NE(game, nullptr);
