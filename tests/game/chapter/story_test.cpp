@@ -199,6 +199,31 @@ TEST_F(StoryTest, EscortChecksOfTheHiddenChapterFireOnce) {
     EXPECT_FALSE(game->escortActive);
 }
 
+TEST_F(StoryTest, MemoryChapterTalkStartsWhenTheHeroPassesTheGeneral) {
+    struct Case {
+        float above; // the general's height over the hero
+        int dialog;  // the general's dialog after the check
+    };
+    for (const Case c : {Case{100, 2}, Case{-50, 1}}) {
+        SCOPED_TRACE(c.above);
+        stage::Settings::shared().clear();
+        MainGame* game = open(1, 4);
+        ASSERT_NE(game, nullptr);
+        game->npcs.clear();
+        const float heroY = game->getPlayer()->getPositionY();
+        Npc* general = addCharacter(game, 1, 1, stage::Vec2(300, heroY + c.above));
+        set(keys::npcMainPoint, 1);
+        game->schedule(&MainGame::checkMainPointUpdate, 1.0f / 60);
+        game->isStand = false;
+        game->checkMainPointUpdate(0); // the memory has not begun: the poll goes on
+        EXPECT_TRUE(game->isScheduled(&MainGame::checkMainPointUpdate));
+        set(keys::VemoMemory, true);
+        game->checkMainPointUpdate(0);
+        EXPECT_FALSE(game->isScheduled(&MainGame::checkMainPointUpdate));
+        EXPECT_EQ(general->getNpcDialog(), c.dialog);
+    }
+}
+
 TEST_F(StoryTest, BlackHoleChoiceOfTheSpeechActor) {
     MainGame* game = open(1, 1);
     ASSERT_NE(game, nullptr);
