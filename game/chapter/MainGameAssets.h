@@ -305,9 +305,6 @@ inline constexpr std::array<AssetName, 137> names{{
 
 /// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
 /// content checker reads) as their files and frames land, so that the checker stays a true signal.
-inline constexpr std::array<AssetName, 0> awaitingContent{{
-}};
-
 /// The story's steps and set pieces.
 namespace story {
 inline constexpr std::string_view meteorStartParticle = "particles/metoerStart.plist";
@@ -326,6 +323,26 @@ inline constexpr std::string_view batFrame = "batfly.png";
 inline constexpr std::string_view talkLoadingImage = "platform/talkLoadingCG.png";
 inline constexpr std::string_view selenaImage = "mainGame/Selena01.png";
 } // namespace story
+
+/// Names the chapter uses whose content is not authored yet (the story's set pieces). They join
+/// `names` (and so the list the content checker reads) as their files and frames land, so that the
+/// checker stays a true signal.
+inline constexpr std::array<AssetName, 14> awaitingContent{{
+    {"particle", story::meteorStartParticle},
+    {"particle", story::meteorParticle},
+    {"particle", story::glowwormBornParticle},
+    {"particle", story::flameReadyParticle},
+    {"particle", story::fearReleaseParticle},
+    {"particle", story::blackHoleParticle},
+    {"particle", story::bombParticle},
+    {"effect", story::bombSound},
+    {"frame", story::stopFrame},
+    {"frame", story::skeletonVanishFrames},
+    {"frame", story::fearAttackFrame},
+    {"frame", story::batFrame},
+    {"image", story::talkLoadingImage},
+    {"image", story::selenaImage},
+}};
 
 } // namespace mainGameAssets
 
