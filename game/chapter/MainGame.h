@@ -552,6 +552,9 @@ class MainGame : public stage::Layer {
     /// row's "startact" says it waits for the first press.
     void startOrPark(stage::Node* target, const stage::PlistRow& row, int action,
                      std::vector<stage::RefPtr<stage::Action>>& parked);
+    /// The skeleton vanishing at `at` (grey in a memory) and the fear phantom rising there, running
+    /// `fearAction`.
+    void fearAppears(const stage::Vec2& at, bool grey, stage::Action* fearAction);
     /// Light `index` of a kind: its hole in the fog, its glow and its cut of the hero's light.
     void addLights(size_t index, std::string_view stencil, std::string_view light,
                    std::vector<stage::RefPtr<stage::Node>>& fogStencils, std::vector<stage::RefPtr<stage::Node>>& lights,

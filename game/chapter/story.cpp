@@ -330,20 +330,7 @@ bool MainGame::runNpcStep(Npc* who, int key) {
                                                stage::MoveTo::create(0.4f, who->getPosition() + Vec2(-180, 120))));
         mother->stopAllActions();
         detach(mother);
-        if (auto* vanish = stage::Sprite::createWithSpriteFrameName(std::string(storyArt::skeletonVanishFrame))) {
-            sprAddGray(vanish);
-            vanish->setPosition(at);
-            addTo(playLayer, vanish, 20);
-            vanish->runAction(stage::RepeatForever::create(stage::Animate::create(
-                effectFrames(storyArt::skeletonVanishFrames, 1, 2, FrameSource::Sheet, "story"))));
-        }
-        if (auto* fear = stage::Sprite::createWithSpriteFrameName(std::string(storyArt::fearAttackFrame))) {
-            fear->setPosition(at);
-            fear->setOpacity(0);
-            if (playLayer)
-                playLayer->addChild(fear, 20, kFearTag);
-            fear->runAction(stage::FadeIn::create(0.5f));
-        }
+        fearAppears(at, true, stage::FadeIn::create(0.5f));
         return true;
     }
     case 54: {
@@ -418,20 +405,9 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         stage::log("general release fear.");
         const Vec2 at(center.x, 1700);
         moveTo(who, 0.45f, at);
-        if (auto* vanish = stage::Sprite::createWithSpriteFrameName(std::string(storyArt::skeletonVanishFrame))) {
-            vanish->setPosition(at);
-            addTo(playLayer, vanish, 20);
-            vanish->runAction(stage::RepeatForever::create(stage::Animate::create(
-                effectFrames(storyArt::skeletonVanishFrames, 1, 2, FrameSource::Sheet, "story"))));
-        }
-        if (auto* fear = stage::Sprite::createWithSpriteFrameName(std::string(storyArt::fearAttackFrame))) {
-            fear->setPosition(at);
-            fear->setOpacity(0);
-            if (playLayer)
-                playLayer->addChild(fear, 20, kFearTag);
-            fear->runAction(stage::Sequence::create(stage::FadeIn::create(0.5f), stage::RotateBy::create(2.0f, 1440),
-                                                    stage::CallFunc::create([this] { generalDead(); })));
-        }
+        fearAppears(at, false,
+                    stage::Sequence::create(stage::FadeIn::create(0.5f), stage::RotateBy::create(2.0f, 1440),
+                                            stage::CallFunc::create([this] { generalDead(); })));
         return true;
     }
     case 60: {
@@ -718,4 +694,22 @@ void MainGame::mainLinkTalking() {
         return;
     npc->initNpc(1, chapter + 300);
     npc->getTalkDetail();
+}
+
+void MainGame::fearAppears(const Vec2& at, bool grey, stage::Action* fearAction) {
+    if (auto* vanish = stage::Sprite::createWithSpriteFrameName(std::string(storyArt::skeletonVanishFrame))) {
+        if (grey)
+            sprAddGray(vanish);
+        vanish->setPosition(at);
+        addTo(playLayer, vanish, 20);
+        vanish->runAction(stage::RepeatForever::create(
+            stage::Animate::create(effectFrames(storyArt::skeletonVanishFrames, 1, 2, FrameSource::Sheet, "story"))));
+    }
+    if (auto* fear = stage::Sprite::createWithSpriteFrameName(std::string(storyArt::fearAttackFrame))) {
+        fear->setPosition(at);
+        fear->setOpacity(0);
+        if (playLayer)
+            playLayer->addChild(fear, 20, kFearTag);
+        fear->runAction(fearAction);
+    }
 }
