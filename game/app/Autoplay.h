@@ -72,6 +72,8 @@ class Autoplay {
     bool finished() const { return outcome_ != Outcome::Playing; }
     /// True when the player gave up on a press.
     bool stuck() const { return outcome_ == Outcome::Stuck; }
+    /// The hero has reached the goal (the victory may still be playing).
+    bool reachedGoal() const { return phase_ == Phase::Celebrating || outcome_ == Outcome::Goal; }
     /// The hold of every press cleared so far, in frames of 1/60 s.
     std::vector<int> holds() const;
     /// Attempts started so far.

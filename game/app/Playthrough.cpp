@@ -119,6 +119,15 @@ void Playthrough::step() {
     if (!scene)
         return;
     const std::string name = scene->getName();
+    if (!name.empty() && name != chapterSceneName && chapterPlayer_) {
+        // a performance may take the chapter's place before its victory shows any button
+        if (!chapterWon_ && chapterPlayer_->reachedGoal()) {
+            std::printf("[playthrough] won level %d chapter %d t=%.2f\n", playingLevel_, playingChapter_, now());
+            std::fflush(stdout);
+        }
+        chapterPlayer_.reset();
+        chapterWon_ = false;
+    }
     if (name != sceneName_) {
         sceneName_ = name;
         sceneSince_ = frame_;
@@ -130,10 +139,6 @@ void Playthrough::step() {
     scene_ = scene;
     if (name.empty())
         return; // a transition between scenes
-    if (name != chapterSceneName && chapterPlayer_) {
-        chapterPlayer_.reset();
-        chapterWon_ = false;
-    }
     onScene(scene, name);
 }
 
@@ -307,6 +312,8 @@ void Playthrough::playChapter(MainGame& game) {
         chapterPlayer_ = std::make_unique<Autoplay>(seed_, std::vector<int>{}, maxHoldFrames_, false);
         chapterPlayer_->begin();
     }
+    playingLevel_ = game.level;
+    playingChapter_ = game.chapter;
     chapterPlayer_->step();
     if (!chapterPlayer_->finished())
         return;

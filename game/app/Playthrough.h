@@ -78,6 +78,8 @@ class Playthrough {
     /// The chapter scene left by an end button: it still runs while the next one fades in.
     stage::Scene* leaving_ = nullptr;
     std::unique_ptr<Autoplay> chapterPlayer_;
+    int playingLevel_ = 0;
+    int playingChapter_ = 0;
     bool chapterWon_ = false;
     long long wonAt_ = 0;
     int lastWonGlobal_ = -1000;
