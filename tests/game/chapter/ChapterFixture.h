@@ -27,6 +27,7 @@
 #include "stage/storage/Settings.h"
 #include "stage/util/DeviceLanguage.h"
 #include "stage/util/Random.h"
+#include "tests/game/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -76,23 +77,11 @@ class ChapterFixture : public ::testing::Test {
             addFrame(figure, 80, 200);
     }
     void TearDown() override {
-        stage::Director::resetForTests();
-        stage::SpriteFrameCache::getInstance().removeSpriteFrames();
-        stage::Assets::shared().clear();
-        stage::Assets::shared().setBaseRoot(BRINDLEWICK_ASSET_ROOT);
-        stage::Audio::shared().setBackend(nullptr);
-        stage::Settings::shared().clear();
-        stage::DeviceLanguage::clearOverride();
+        gametest::resetEngine();
     }
 
     static void addFrame(const std::string& name, float width, float height) {
-        stage::Image image;
-        image.width = image.height = 2;
-        image.rgba.assign(2 * 2 * 4, 255);
-        auto texture = stage::Texture::createFromImage(image, name);
-        stage::SpriteFrame* frame = stage::SpriteFrame::create(texture, stage::Rect(0, 0, 2, 2), false,
-                                                               stage::Vec2(0, 0), stage::Size(width, height));
-        stage::SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
+        gametest::addFrame(name, width, height);
     }
 
     /// The HUD's pictures, each with a size of its own so that placements by size can be checked:

@@ -23,6 +23,7 @@
 #include "stage/text/Label.h"
 #include "stage/util/DeviceLanguage.h"
 #include "stage/util/LogCapture.h"
+#include "tests/game/GameTestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -75,24 +76,12 @@ class FirstTest : public ::testing::Test {
     }
     void TearDown() override {
         layer = nullptr;
-        stage::Director::resetForTests();
-        stage::SpriteFrameCache::getInstance().removeSpriteFrames();
-        stage::Assets::shared().clear();
-        stage::Assets::shared().setBaseRoot(BRINDLEWICK_ASSET_ROOT);
-        stage::Audio::shared().setBackend(nullptr);
-        stage::Settings::shared().clear();
-        stage::DeviceLanguage::clearOverride();
+        gametest::resetEngine();
     }
 
     static std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
     static void addFrame(const std::string& name, float width, float height) {
-        stage::Image image;
-        image.width = image.height = 2;
-        image.rgba.assign(2 * 2 * 4, 255);
-        auto texture = stage::Texture::createFromImage(image, name);
-        stage::SpriteFrame* frame = stage::SpriteFrame::create(texture, stage::Rect(0, 0, 2, 2), false,
-                                                               stage::Vec2(0, 0), stage::Size(width, height));
-        stage::SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
+        gametest::addFrame(name, width, height);
     }
 
     static stage::Director* director() { return stage::Director::getInstance(); }
