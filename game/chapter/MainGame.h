@@ -237,8 +237,6 @@ class MainGame : public stage::Layer {
     /// The hero's talk that follows the black hole (type 1 only).
     void mainLinkTalking();
     // --- victory and score (victory.cpp) ---------------------------------------------------------
-    /// Decodes the victory's pictures while the chapter is built.
-    void preloadVictory();
     /// The victory: progress stored, the run's coins made permanent, the victory animation.
     void congratulations();
     /// End of the victory animation: the scene pauses, the end buttons and the score bar come.

@@ -145,7 +145,6 @@ bool MainGame::init() {
     if (level == 2 || level == 3)
         fogCreate();
     particleCreate();
-    preloadVictory();
     if (chapter == -15)
         littleCG();
 

@@ -1,4 +1,3 @@
-#include "game/actors/FrameNamePattern.h"
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/app/Keys.h"
@@ -8,14 +7,12 @@
 #include "game/chapter/MainGameAssets.h"
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
-#include "stage/data/Assets.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/director/TransitionFade.h"
 #include "stage/menus/MenuItem.h"
 #include "stage/particles/ParticleSystemQuad.h"
 #include "stage/render/SpriteFrameCache.h"
-#include "stage/render/TextureCache.h"
 #include "stage/scene/ProgressBar.h"
 #include "stage/scene/Sprite.h"
 #include "stage/text/LabelAtlas.h"
@@ -45,18 +42,6 @@ void replaceWithChapter() {
 }
 
 } // namespace
-
-void MainGame::preloadVictory() {
-    // decoded now, while the chapter is built, so that the victory's first frames do not wait for them
-    auto& textures = stage::TextureCache::getInstance();
-    for (std::string_view pattern : {victoryArt::perfectImages, victoryArt::rewardImages})
-        for (int k = 1; k <= 4; ++k)
-            if (const std::optional<std::string> name = FrameNamePattern::apply(pattern, k); name && stage::Assets::shared().exists(*name))
-                textures.addImage(*name);
-    for (std::string_view image : {victoryArt::successRays, victoryArt::successFront, victoryArt::interfaceRing,
-                                   mainGameAssets::hud::successImage})
-        textures.addImage(str(image));
-}
 
 void MainGame::congratulations() {
     if (levelEnding)
