@@ -9,6 +9,7 @@
 #include "stage/scene/Layer.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -553,6 +554,10 @@ class MainGame : public stage::Layer {
     /// The skeleton vanishing at `at` (grey in a memory) and the fear phantom rising there, running
     /// `fearAction`.
     void fearAppears(const stage::Vec2& at, bool grey, stage::Action* fearAction);
+    /// The scenery quiet mode darkens: the backdrops, and in levels 1 and 4 the far and near layers.
+    std::vector<stage::Node*> quietScenery() const;
+    /// Levels 2 and 3: every fog tile fades to `opacity` over quiet mode's 1.5 s.
+    void fadeFog(const char* logLine, std::uint8_t opacity);
     /// Light `index` of a kind: its hole in the fog, its glow and its cut of the hero's light.
     void addLights(size_t index, std::string_view stencil, std::string_view light,
                    std::vector<stage::RefPtr<stage::Node>>& fogStencils, std::vector<stage::RefPtr<stage::Node>>& lights,

@@ -78,6 +78,8 @@ void MainGame::crushUpdate(float) {
 }
 
 void MainGame::stabRules() {
+    const stage::Size hero = player->getplayerSize();
+    const stage::Rect box(player->getPositionX() - hero.width / 2 + 62.5f, player->getPositionY() - 168, 64, 4);
     for (auto& plat : platforms) {
         for (size_t s = 0; s < stabs.size(); ++s) {
             stage::Sprite* stab = stabs[s];
@@ -85,8 +87,6 @@ void MainGame::stabRules() {
             if (stab->getPositionY() == plat->getPositionY() + plat->getPlatHeight() / 2)
                 stab->setPositionX(plat->getPositionX() - offset);
 
-            const stage::Size hero = player->getplayerSize();
-            const stage::Rect box(player->getPositionX() - hero.width / 2 + 62.5f, player->getPositionY() - 168, 64, 4);
             if (!stabbed && stab->getBoundingBox().intersectsRect(box)) {
                 stage::log("stab crush.");
                 stage::log("stab crush player speed Y is %f", static_cast<double>(jumpSpeed));

@@ -14,6 +14,7 @@
 #include "stage/scene/Sprite.h"
 #include "stage/util/Log.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -180,25 +181,33 @@ void MainGame::restoreLight() {
     npcs[0]->getTalkDetail();
 }
 
-void MainGame::changeColor() {
-    const float time = 1.5f;
-    if ((level == 2 || level == 3) && fogClip) {
-        stage::log("fog bg fade out");
-        for (const auto& tile : fogClip->getChildren()) {
-            tile->stopAllActions();
-            tile->runAction(stage::FadeTo::create(time, 180));
-        }
-    }
-    for (auto& block : blocks)
-        block->runAction(stage::Spawn::create(stage::TintTo::create(time, 0, 0, 0), stage::FadeTo::create(time, 149)));
-    for (auto& character : npcs)
-        character->setColor1();
+std::vector<stage::Node*> MainGame::quietScenery() const {
     std::vector<stage::Node*> scenery{background, backgroundTop, scene2};
     if (level == 1 || level == 4) {
         scenery.push_back(sceneFar);
         scenery.push_back(sceneNear);
     }
-    for (stage::Node* node : scenery)
+    return scenery;
+}
+
+void MainGame::fadeFog(const char* logLine, std::uint8_t opacity) {
+    if ((level != 2 && level != 3) || !fogClip)
+        return;
+    stage::log("%s", logLine);
+    for (const auto& tile : fogClip->getChildren()) {
+        tile->stopAllActions();
+        tile->runAction(stage::FadeTo::create(1.5f, opacity));
+    }
+}
+
+void MainGame::changeColor() {
+    const float time = 1.5f;
+    fadeFog("fog bg fade out", 180);
+    for (auto& block : blocks)
+        block->runAction(stage::Spawn::create(stage::TintTo::create(time, 0, 0, 0), stage::FadeTo::create(time, 149)));
+    for (auto& character : npcs)
+        character->setColor1();
+    for (stage::Node* node : quietScenery())
         runOn(node, stage::FadeTo::create(time, 144));
     stage::Audio::shared().setBackgroundMusicVolume(0.2f);
     runOn(signLine, stage::FadeIn::create(0.5f));
@@ -207,23 +216,12 @@ void MainGame::changeColor() {
 
 void MainGame::restoreColor() {
     const float time = 1.5f;
-    if ((level == 2 || level == 3) && fogClip) {
-        stage::log("fog bg fade in");
-        for (const auto& tile : fogClip->getChildren()) {
-            tile->stopAllActions();
-            tile->runAction(stage::FadeTo::create(time, 255));
-        }
-    }
+    fadeFog("fog bg fade in", 255);
     for (auto& block : blocks)
         block->runAction(stage::Spawn::create(stage::TintTo::create(time, 255, 255, 255), stage::FadeIn::create(time)));
     for (auto& character : npcs)
         character->setColor2();
-    std::vector<stage::Node*> scenery{background, backgroundTop, scene2};
-    if (level == 1 || level == 4) {
-        scenery.push_back(sceneFar);
-        scenery.push_back(sceneNear);
-    }
-    for (stage::Node* node : scenery)
+    for (stage::Node* node : quietScenery())
         runOn(node, stage::FadeIn::create(time));
     runOn(signLine, stage::Sequence::create(stage::FadeOut::create(2.0f),
                                             stage::CallFunc::create([this] { cleanLine(); })));

@@ -229,9 +229,7 @@ void MainGame::menuCreate() {
 
     noEffectLabel = summaryCreate(5);
     if (noEffectLabel) {
-        noEffectLabel->setDimensions(visibleSize.width > 0 ? visibleSize.width
-                                                           : stage::Director::getInstance()->getVisibleSize().width,
-                                     100);
+        noEffectLabel->setDimensions(visibleSize.width, 100);
         noEffectLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
         noEffectLabel->setPosition(center);
         noEffectLabel->setVisible(false);
