@@ -415,6 +415,9 @@ class MainGame : public stage::Layer {
     bool flyFailed = false;
     /// The light that follows the follower character (fog chapters); null until the fog is built.
     stage::Node* flameParticle = nullptr;
+    /// Level 3 (the devil's cave): step 48 has taken the flame to the hero, so the follower rule
+    /// leaves it there until step 5 hands it back to character #0.
+    bool flameWithHero = false;
     /// The three fog-light nodes of each road block and each character, by index (at most 18 each).
     static constexpr std::size_t kMaxLights = 18;
     std::vector<stage::RefPtr<stage::Node>> blockLightStencils, blockFogStencils, blockLights;

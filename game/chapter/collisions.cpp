@@ -122,7 +122,7 @@ void MainGame::followerRules() {
     Npc* follower = npcs[0];
     Npc* second = npcs.size() > 1 ? npcs[1].get() : nullptr;
 
-    if (!(chapter == -15 && heroTalkOn)) {
+    if (!(chapter == -15 && heroTalkOn) && !flameWithHero) {
         Npc* carrier = queenCrowned && second ? second : follower;
         placeNode(flameParticle, carrier->getPosition());
         if (flameParticle) {

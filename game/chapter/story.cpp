@@ -475,6 +475,14 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         return true;
     case 5:
         consume();
+        if (flameWithHero) {
+            // the flame that came to the hero in the dark goes back to its carrier before she flies up
+            if (Npc* carrier = npcAt(0))
+                runOn(flameParticle, stage::Sequence::create(stage::MoveTo::create(0.8f, carrier->getPosition()),
+                                                             stage::CallFunc::create([this] { flameWithHero = false; })));
+            else
+                flameWithHero = false;
+        }
         moveTo(npcAt(0), 3.5f, Vec2(center.x + 75, 4580));
         moveTo(npcAt(1), 3.5f, Vec2(center.x - 23, 4501));
         player->setCoverEyes();
@@ -587,6 +595,9 @@ bool MainGame::runMainStep(int key) {
         runOn(heroStencilOuter, stage::ScaleTo::create(0.8f, 0));
         runOn(heroStencil, stage::Sequence::create(stage::ScaleTo::create(0.8f, 0),
                                                    stage::CallFunc::create([this] { restoreDark(); })));
+        // in level 3 the follower rule keeps the flame on character #0 every frame: hold it off until
+        // step 5, so the flame can rise to the hero as the set piece shows
+        flameWithHero = level == 3 && flameParticle != nullptr;
         runOn(flameParticle, stage::Sequence::create(stage::DelayTime::create(1.0f),
                                                      stage::MoveTo::create(3.0f, player->getPosition() + Vec2(0, 160)),
                                                      stage::CallFunc::create([this] { restoreLight(); })));

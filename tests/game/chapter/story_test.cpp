@@ -245,4 +245,29 @@ TEST_F(StoryTest, MainLinkTalkingStartsTheHerosTalkOnlyInTypeOne) {
     EXPECT_EQ(game->getNpc()->getNpcDialog(), 7);
 }
 
+// The devil's cave: the follower rule holds the flame on character #0 every frame, yet the darkness
+// step must bring it to the hero, and the step that flies the characters up gives it back.
+TEST_F(StoryTest, DevilCaveFlameRisesToTheHeroThenReturnsToItsCarrier) {
+    MainGame* game = open(3, -15);
+    ASSERT_NE(game, nullptr);
+    game->chapter = -27; // the follower rule of level 3, not the escort of -15
+    game->heroTalkOn = false;
+    game->npcs.clear();
+    Npc* mona = addCharacter(game, 1, 1, stage::Vec2(300, 520));
+    addCharacter(game, 1, 1, stage::Vec2(300, 766));
+    ASSERT_NE(game->flameParticle, nullptr);
+    const stage::Vec2 hero = game->player->getPosition();
+    game->getNpc()->setNpcKeys(48);
+    game->mainLineUpdate(0);
+    wait(4.5f);
+    EXPECT_NEAR(game->flameParticle->getPositionX(), hero.x, 1);
+    EXPECT_NEAR(game->flameParticle->getPositionY(), hero.y + 160, 1);
+
+    mona->setNpcKeys(5);
+    game->mainLineUpdate(0);
+    wait(5.0f);
+    EXPECT_FALSE(game->flameWithHero);
+    EXPECT_EQ(game->flameParticle->getPosition(), mona->getPosition());
+}
+
 } // namespace
