@@ -207,6 +207,10 @@ class MainGame : public stage::Layer {
     /// Levels 2 and 3: the fog, the hero's torch and lights, then `fogSprite`.
     void fogCreate();
     /// The lights of the characters, the road blocks, the king and the story flame.
+    /// The fog chapters whose characters and road blocks carry lights of their own, which follow
+    /// them every frame (level 2 but the escort, and the lonely canyon -28); elsewhere one flame
+    /// lights the way.
+    bool ownLights() const;
     void fogSprite();
     /// Quiet mode on: the world darkens, the music drops, the sign line shows.
     void changeColor();

@@ -44,7 +44,7 @@ void MainGame::crushUpdate(float) {
             }
             player->setDead();
         }
-        if (level == 2 && chapter != -15) {
+        if (ownLights()) {
             const Vec2 at = block->getPosition() + (i < fogPoint.size() ? fogPoint[i] : Vec2());
             placeNode(lightAt(blockFogStencils, i), at);
             placeNode(lightAt(blockLights, i), at);
@@ -64,7 +64,7 @@ void MainGame::crushUpdate(float) {
             helperRelease();
     }
 
-    if (level == 2 && chapter != -15) {
+    if (ownLights()) {
         for (size_t i = 0; i < npcs.size(); ++i) {
             const Vec2 at = npcs[i]->getPosition();
             placeNode(lightAt(npcFogStencils, i), at);

@@ -131,8 +131,12 @@ void MainGame::addLights(size_t index, std::string_view stencil, std::string_vie
     lightStencils[index] = lightSprite(stencil, lightStencil);
 }
 
+bool MainGame::ownLights() const {
+    return (level == 2 && chapter != -15) || (level == 3 && chapter == -28);
+}
+
 void MainGame::fogSprite() {
-    if ((level == 2 && chapter != -15) || (level == 3 && chapter == -28)) {
+    if (ownLights()) {
         for (size_t i = 0; i < npcs.size(); ++i) {
             if (!npcs[i])
                 continue;

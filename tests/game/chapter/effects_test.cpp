@@ -78,6 +78,12 @@ TEST_F(EffectsTest, CharactersAndBlocksCarryTheirOwnLights) {
     ASSERT_GE(game->npcLights.size(), 2u);
     EXPECT_EQ(game->npcLights[1]->getParent(), game->otherLightClip);
     EXPECT_EQ(game->npcLightStencils[1]->getParent(), game->lightStencil);
+
+    // the lights go where their owners go
+    game->npcs[1]->setPosition(stage::Vec2(250, 900));
+    game->crushUpdate(0);
+    for (const auto* list : {&game->npcLights, &game->npcLightStencils, &game->npcFogStencils})
+        EXPECT_EQ((*list)[1]->getPosition(), stage::Vec2(250, 900));
 }
 
 // The landing box's outline stands in the play layer over everything but the HUD; the sign line
