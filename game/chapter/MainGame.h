@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class Npc;
 class Platformer;
 
 namespace stage {
+class ShaderProgram;
 class Action;
 class PlistRow;
 class Event;
@@ -222,6 +224,8 @@ class MainGame : public stage::Layer {
     void restoreLight();
     /// Draws `sprite` through the grey shader ("gray.vsh", "gray.fsh"); null is ignored.
     void sprAddGray(stage::Sprite* sprite);
+    /// The memory's grey program, made at the first grey sprite.
+    std::shared_ptr<stage::ShaderProgram> grayProgram;
     // --- powers and gifts (items.cpp) --------------------------------------------------------------
     /// Handler of the six power toggles: switches a power on (the others off) or off.
     void menuParticleCallback(stage::Ref* sender);

@@ -236,10 +236,14 @@ void MainGame::restoreColor() {
 void MainGame::sprAddGray(stage::Sprite* sprite) {
     if (!sprite)
         return;
-    auto program = stage::ShaderProgram::createWithFilenames(std::string(mainGameAssets::grayVertexShader),
-                                                             std::string(mainGameAssets::grayFragmentShader));
-    if (!program)
-        return;
-    program->link();
-    sprite->setShaderProgram(program);
+    // one program for the whole memory: every platform, character and block of it is drawn grey, and
+    // compiling it for each of them cost a link apiece
+    if (!grayProgram) {
+        grayProgram = stage::ShaderProgram::createWithFilenames(std::string(mainGameAssets::grayVertexShader),
+                                                                std::string(mainGameAssets::grayFragmentShader));
+        if (!grayProgram)
+            return;
+        grayProgram->link();
+    }
+    sprite->setShaderProgram(grayProgram);
 }

@@ -3,13 +3,18 @@
 #include "game/app/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/audio/Audio.h"
+#include "stage/data/Assets.h"
+#include "stage/render/ShaderProgram.h"
 #include "stage/scene/ClippingNode.h"
+#include "stage/director/ScreenAnchors.h"
 #include "stage/scene/DrawNode.h"
 #include "stage/scene/Sprite.h"
 #include "stage/util/LogCapture.h"
 #include "tests/game/chapter/ChapterFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -96,6 +101,49 @@ TEST_F(EffectsTest, SignLineAndLandingBoxOutline) {
     EXPECT_EQ(game->signLine->getParent(), game);
     EXPECT_EQ(game->signLine->getOpacity(), 0);
     EXPECT_EQ(game->fogClip, nullptr); // level 1 is played in daylight
+}
+
+// A level-2 chapter: four screens of fog around the start, the hero's torch in his hand and his
+// light at the fire range cutting the fog; the fire power is owned from here on.
+TEST_F(EffectsTest, Level2ChapterLaysItsFogAroundTheHerosTorch) {
+    set(keys::particleFireRange, 0.9f);
+    MainGame* game = open(2, 1);
+    ASSERT_NE(game->fogClip, nullptr);
+    EXPECT_EQ(game->fogClip->getChildren().size(), 4u);
+    EXPECT_EQ(game->fogBG->getPosition(), stage::ScreenAnchors::center());
+    ASSERT_NE(game->torch, nullptr);
+    EXPECT_EQ(game->torch->getParent(), game->player);
+    EXPECT_EQ(game->torch->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0.9f);
+    EXPECT_FLOAT_EQ(game->heroStencil->getScale(), 0.9f);
+    EXPECT_EQ(game->heroStencil->getParent(), game->fogStencil);
+    EXPECT_TRUE(get(keys::fire));
+}
+
+// The memory look: in the memory chapters the backdrop, the platforms and the hero are drawn with
+// one grey program; anywhere else the stored look is dropped and nothing is grey.
+TEST_F(EffectsTest, MemoryLookIsGreyOnlyInTheMemoryChapters) {
+    // the game's own grey shaders, alone in a root of their own so that no fixture is shadowed
+    const std::filesystem::path shaders = std::filesystem::path(testing::TempDir()) / "grey-shaders";
+    std::filesystem::create_directories(shaders);
+    for (const char* file : {"gray.vsh", "gray.fsh"})
+        std::filesystem::copy_file(std::filesystem::path(BRINDLEWICK_SOURCE_DIR "/assets/data") / file, shaders / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    stage::Assets::shared().addOverrideRoot(shaders.string());
+    set(keys::VemoMemory, true);
+    MainGame* memory = open(2, -15);
+    ASSERT_NE(memory->grayProgram, nullptr);
+    const stage::ShaderProgram* grey = memory->grayProgram.get();
+    for (stage::Sprite* sprite : {memory->background, memory->scene2, memory->player->getSprite()})
+        EXPECT_EQ(sprite->getShaderProgram(), grey);
+    ASSERT_FALSE(memory->getPlatforms().empty());
+    for (const auto& plat : memory->getPlatforms())
+        EXPECT_EQ(plat->getShaderProgram(), grey);
+
+    set(keys::VemoMemory, true);
+    MainGame* plain = open(2, 1);
+    EXPECT_FALSE(get(keys::VemoMemory));
+    EXPECT_EQ(plain->grayProgram, nullptr);
 }
 
 } // namespace
