@@ -333,7 +333,16 @@ void checkLevelFile(Context& ctx, int level, const std::string& file, std::set<s
         }
         const long long heroTalk = row.i("herotalk");
         if (row.has("herotalk")) {
-            if (heroTalk != 99) {
+            // the store keeps the highest opening heard, and a hidden chapter plays its own only while
+            // that is below 99: an opening at 99 or above would silence every hidden chapter after it
+            if (level <= 3 && chapter > 0 && heroTalk >= 99) {
+                row.report("herotalk", "opening " + std::to_string(heroTalk) +
+                                           " is not below 99: once heard, the hidden chapters (\"herotalk\" 99)"
+                                           " skip their openings; levels 1 to 3 keep their openings below 99");
+            }
+            if (heroTalk == 0) {
+                // no opening: never above the stored one, so the chapter starts with the jump control
+            } else if (heroTalk != 99) {
                 ctx.needDialog(row.at("herotalk"), 1, heroTalk);
             } else if (auto hidden = kHiddenDialogs.find(chapter); hidden != kHiddenDialogs.end()) {
                 ctx.needDialog(row.at("herotalk"), 1, hidden->second);
