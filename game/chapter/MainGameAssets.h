@@ -163,7 +163,26 @@ inline constexpr std::string_view reliveMarker = "mainGame/relive.png";
 inline constexpr std::string_view smokeMarker = "mainGame/smoke.png";
 } // namespace victory
 
-inline constexpr std::array<AssetName, 137> names{{
+/// The story's steps and set pieces.
+namespace story {
+inline constexpr std::string_view meteorStartParticle = "particles/metoerStart.plist";
+inline constexpr std::string_view meteorParticle = "particles/metoer.plist";
+inline constexpr std::string_view glowwormBornParticle = "particles/glowwormBorn.plist";
+inline constexpr std::string_view flameReadyParticle = "particles/flameReady.plist";
+inline constexpr std::string_view fearReleaseParticle = "particles/fearRelease.plist";
+inline constexpr std::string_view blackHoleParticle = "particles/blackHole.plist";
+inline constexpr std::string_view bombParticle = "particles/bomb.plist";
+inline constexpr std::string_view bombSound = "music/bomb.mp3";
+inline constexpr std::string_view stopFrame = "stop.png";
+inline constexpr std::string_view skeletonVanishFrame = "Skeletonvanish01.png";
+inline constexpr std::string_view skeletonVanishFrames = "Skeletonvanish%02d.png";
+inline constexpr std::string_view fearAttackFrame = "fearAttack.png";
+inline constexpr std::string_view batFrame = "batfly.png";
+inline constexpr std::string_view talkLoadingImage = "platform/talkLoadingCG.png";
+inline constexpr std::string_view selenaImage = "mainGame/Selena01.png";
+} // namespace story
+
+inline constexpr std::array<AssetName, 151> names{{
     {"image", valleyFar},
     {"file", settingFile},
     {"image", valleyNear},
@@ -301,33 +320,6 @@ inline constexpr std::array<AssetName, 137> names{{
     {"frame", goldEffectFrames},
     {"frame", diamondEffectFrames},
     {"image", goldIconImages},
-}};
-
-/// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
-/// content checker reads) as their files and frames land, so that the checker stays a true signal.
-/// The story's steps and set pieces.
-namespace story {
-inline constexpr std::string_view meteorStartParticle = "particles/metoerStart.plist";
-inline constexpr std::string_view meteorParticle = "particles/metoer.plist";
-inline constexpr std::string_view glowwormBornParticle = "particles/glowwormBorn.plist";
-inline constexpr std::string_view flameReadyParticle = "particles/flameReady.plist";
-inline constexpr std::string_view fearReleaseParticle = "particles/fearRelease.plist";
-inline constexpr std::string_view blackHoleParticle = "particles/blackHole.plist";
-inline constexpr std::string_view bombParticle = "particles/bomb.plist";
-inline constexpr std::string_view bombSound = "music/bomb.mp3";
-inline constexpr std::string_view stopFrame = "stop.png";
-inline constexpr std::string_view skeletonVanishFrame = "Skeletonvanish01.png";
-inline constexpr std::string_view skeletonVanishFrames = "Skeletonvanish%02d.png";
-inline constexpr std::string_view fearAttackFrame = "fearAttack.png";
-inline constexpr std::string_view batFrame = "batfly.png";
-inline constexpr std::string_view talkLoadingImage = "platform/talkLoadingCG.png";
-inline constexpr std::string_view selenaImage = "mainGame/Selena01.png";
-} // namespace story
-
-/// Names the chapter uses whose content is not authored yet (the story's set pieces). They join
-/// `names` (and so the list the content checker reads) as their files and frames land, so that the
-/// checker stays a true signal.
-inline constexpr std::array<AssetName, 14> awaitingContent{{
     {"particle", story::meteorStartParticle},
     {"particle", story::meteorParticle},
     {"particle", story::glowwormBornParticle},
@@ -343,6 +335,11 @@ inline constexpr std::array<AssetName, 14> awaitingContent{{
     {"image", story::talkLoadingImage},
     {"image", story::selenaImage},
 }};
+
+/// Names the chapter uses whose content is not authored yet. They join `names` (and so the list the
+/// content checker reads) as their files and frames land, so that the checker stays a true signal.
+/// Empty now: every story set piece is drawn.
+inline constexpr std::array<AssetName, 0> awaitingContent{};
 
 } // namespace mainGameAssets
 
