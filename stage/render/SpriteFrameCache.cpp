@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace stage {
@@ -83,6 +84,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
     if (!frames.valid())
         return false;
 
+    const bool givenTexture = !texturePath.empty();
     std::string textureFile = texturePath;
     if (textureFile.empty()) {
         PlistRow metadata = root.has("metadata") ? root.getDict("metadata") : PlistRow();
@@ -97,6 +99,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
         return false;
     }
 
+    // a sheet cut into pages: a frame off the first page names its own picture
+    std::map<std::string, std::shared_ptr<Texture>> pages;
+    auto pageTexture = [&](const std::string& file) -> std::shared_ptr<Texture> {
+        auto [it, fresh] = pages.emplace(file, nullptr);
+        if (fresh)
+            it->second = TextureCache::getInstance().addImage(folderOf(plistPath) + file);
+        return it->second;
+    };
+
     int loaded = 0;
     for (const std::string& name : frames.keys()) {
         PlistRow entry = frames.getDict(name);
@@ -106,6 +117,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
             logError("%s: frame \"%s\": key \"%s\": %s; frame skipped", plistPath.c_str(), name.c_str(), key,
                 what);
         };
+        std::shared_ptr<Texture> frameTexture = texture;
+        if (!givenTexture && entry.has("textureFileName")) {
+            frameTexture = pageTexture(entry.getString("textureFileName"));
+            if (!frameTexture) {
+                bad("textureFileName", "the page cannot be read");
+                continue;
+            }
+        }
         const char* rectKey = pickKey(entry, {"frame", "textureRect"});
         if (!rectKey) {
             bad("frame", "missing");
@@ -136,12 +155,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
 
         float coveredW = rotated ? r[3] : r[2];
         float coveredH = rotated ? r[2] : r[3];
-        if (r[0] < 0 || r[1] < 0 || r[0] + coveredW > static_cast<float>(texture->pixelsWide()) ||
-            r[1] + coveredH > static_cast<float>(texture->pixelsHigh())) {
+        if (r[0] < 0 || r[1] < 0 || r[0] + coveredW > static_cast<float>(frameTexture->pixelsWide()) ||
+            r[1] + coveredH > static_cast<float>(frameTexture->pixelsHigh())) {
             bad(rectKey, "outside the texture");
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::create(texture, Rect(r[0], r[1], r[2], r[3]), rotated,
+        SpriteFrame* frame = SpriteFrame::create(frameTexture, Rect(r[0], r[1], r[2], r[3]), rotated,
                                                  Vec2(offset[0], offset[1]), Size(source[0], source[1]));
         if (!frame)
             continue;

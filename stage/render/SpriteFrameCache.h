@@ -16,7 +16,9 @@ namespace stage {
 /// "{{x,y},{w,h}}", "offset" "{x,y}", "rotated" (bool), "sourceSize" "{w,h}" (format 2; the
 /// format-3 keys "textureRect", "spriteOffset", "textureRotated", "spriteSourceSize" are read as
 /// well); "metadata" gives "textureFileName", taken relative to the sheet's folder (the sheet's own
-/// name with ".png" when absent). A frame entry that is malformed is skipped with one line naming
+/// name with ".png" when absent). A sheet cut into pages gives a frame off the first page its own
+/// "textureFileName" (relative to the sheet's folder too); each page is a texture of its own, uploaded
+/// on the first draw from it like any other. A frame entry that is malformed is skipped with one line naming
 /// the sheet, the frame and the key; the others load.
 ///
 /// The cache holds a reference to every frame; `getSpriteFrameByName` hands out plain pointers that
@@ -28,7 +30,8 @@ class SpriteFrameCache {
     /// Loads every frame of a sheet (asset path). Frames with a name already present replace it.
     /// False (and a log line) when the sheet or its texture cannot be read.
     bool addSpriteFramesWithFile(const std::string& plistPath);
-    /// The same with the texture given instead of the sheet's own "textureFileName".
+    /// The same with the texture given instead of the sheet's own "textureFileName" (every frame,
+    /// pages or not).
     bool addSpriteFramesWithFile(const std::string& plistPath, const std::string& texturePath);
     bool isSpriteFramesWithFileLoaded(const std::string& plistPath) const;
 

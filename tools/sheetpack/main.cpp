@@ -1,6 +1,7 @@
 // sheetpack: turns SVG art into the sprite sheets and single images of the asset root.
 //
-//   sheetpack sheet --name NAME --out DIR [--max N] [--padding N] [--extrude N] SOURCE...
+//   sheetpack sheet --name NAME --out DIR [--max N] [--page N] [--padding N] [--extrude N] SOURCE...
+//     --page N: a sheet bigger than N x N goes on pages of at most that (0: one picture; see Sheet.h)
 //   sheetpack image SOURCE.svg OUTPUT.png|OUTPUT.jpg
 //
 // Exit status 0 on success; on any failure one line on stderr naming the sheet or file, status 1.
@@ -22,7 +23,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: sheetpack sheet --name NAME --out DIR [--max N] [--padding N] [--extrude N] "
+    std::fprintf(stderr, "usage: sheetpack sheet --name NAME --out DIR [--max N] [--page N] [--padding N] [--extrude N] "
                          "SOURCE...\n       sheetpack image SOURCE.svg OUTPUT.png|OUTPUT.jpg\n");
     return 2;
 }
@@ -35,6 +36,7 @@ int runSheet(const std::vector<std::string>& args) {
     std::string name;
     std::string out;
     sheetpack::PackOptions options;
+    sheetpack::PageOptions pages;
     std::vector<std::string> sources;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -50,6 +52,8 @@ int runSheet(const std::vector<std::string>& args) {
             out = value();
         } else if (a == "--max") {
             options.maxSize = std::stoi(value());
+        } else if (a == "--page") {
+            pages.pageSize = std::stoi(value());
         } else if (a == "--padding") {
             options.padding = std::stoi(value());
         } else if (a == "--extrude") {
@@ -58,14 +62,15 @@ int runSheet(const std::vector<std::string>& args) {
             sources.push_back(a);
         }
     }
-    if (name.empty() || out.empty() || options.maxSize < 16 || options.padding < 0 || options.extrude < 0) {
+    if (name.empty() || out.empty() || options.maxSize < 16 || pages.pageSize < 0 || (pages.pageSize > 0 && pages.pageSize < 16) ||
+        options.padding < 0 || options.extrude < 0) {
         return usage();
     }
     const auto frames = sheetpack::collectSources(sources);
     if (frames.empty()) {
         throw std::runtime_error("sheet " + name + ": no SVG frames");
     }
-    sheetpack::writeSheet(sheetpack::buildSheet(name, frames, options), out);
+    sheetpack::writeSheet(sheetpack::buildSheet(name, frames, options, pages), out);
     return 0;
 }
 
