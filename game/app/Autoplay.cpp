@@ -10,6 +10,7 @@
 #include "stage/input/EventDispatcher.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
+#include "stage/base/Rect.h"
 #include "stage/util/Random.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ bool sameSettings(const std::vector<stage::Settings::Entry>& a,
 }
 
 bool onGoal(const MainGame& game) {
-    return game.isStand && game.currentPlat && game.currentPlat->getHeroIsJump() == JumpTerminus;
+    // a flight never lands: the flying chapter is won at its height, not on its ledge
+    return game.chapterType != 10 && game.isStand && game.currentPlat && game.currentPlat->getHeroIsJump() == JumpTerminus;
 }
 
 } // namespace
@@ -197,7 +199,10 @@ void Autoplay::step() {
             release(*game);
         break;
     case Phase::Flying:
-        follow(*game);
+        if (game->chapterType == 10)
+            fly(*game);
+        else
+            follow(*game);
         break;
     case Phase::Celebrating:
         break;
@@ -273,6 +278,10 @@ bool Autoplay::failed(const MainGame& game) const {
 }
 
 bool Autoplay::progressed(const MainGame& game) const {
+    // a random column of type 12 throws the hero on to the goal: a fall anywhere on the way is the
+    // first press's, so no screen change clears it
+    if (game.chapterType == 12)
+        return false;
     if (onePressPerScreen(game.chapterType))
         return game.jumpScreenNum > screenAtPress_;
     // every landing is followed by the next press: a landing is the press cleared
@@ -305,6 +314,78 @@ void Autoplay::follow(MainGame& game) {
     }
     if (failed(game))
         pressFailed();
+}
+
+bool Autoplay::flapIsClear(float x, float y, float launch, float gravity, const std::vector<Cloud>& clouds,
+                           float margin) {
+    if (launch <= 0 || gravity <= 0)
+        return true;
+    const float rising = launch / gravity;
+    for (float t = 0; t <= rising + static_cast<float>(kStep) / 2; t += static_cast<float>(kStep)) {
+        const float heroY = y + launch * t - gravity * t * t / 2;
+        for (const Cloud& c : clouds) {
+            const float dx = c.driftX * t, dy = c.driftY * t;
+            if (x >= c.minX + dx - margin && x <= c.maxX + dx + margin && heroY >= c.minY + dy - margin &&
+                heroY <= c.maxY + dy + margin)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Autoplay::Cloud> Autoplay::cloudsOf(const MainGame& game) {
+    std::vector<Cloud> clouds;
+    std::vector<stage::Vec2> now;
+    for (const auto& block : game.crushBlocks) {
+        const stage::Rect box = block->getBoundingBox();
+        const stage::Vec2 at = block->getPosition();
+        const std::size_t i = now.size();
+        const stage::Vec2 drift = i < cloudsBefore_.size() ? (at - cloudsBefore_[i]) * static_cast<float>(1 / kStep)
+                                                           : stage::Vec2();
+        clouds.push_back({box.getMinX(), box.getMaxX(), box.getMinY(), box.getMaxY(), drift.x, drift.y});
+        now.push_back(at);
+    }
+    cloudsBefore_ = now;
+    return clouds;
+}
+
+void Autoplay::fly(MainGame& game) {
+    const std::vector<Cloud> clouds = cloudsOf(game);
+    if (game.levelEnding || game.player->getPositionY() >= static_cast<float>(game.winNumber)) {
+        keepPress();
+        finish(Outcome::Goal);
+        return;
+    }
+    // a flight that is knocked back, falls out of the sky or drags on is flown again
+    if (game.flyCrushed || game.gameOver || game.fallStarted || game.isPaused || frame_ - releasedAt_ > kFlightLimit * 4) {
+        cloudsBefore_.clear();
+        if (++flightStyle_ < kFlightStyles) {
+            startAttempt();
+            return;
+        }
+        flightStyle_ = 0;
+        pressFailed();
+        return;
+    }
+    if (!game.energyEnabled || !game.energyBtn || !game.energyBtn->isVisible())
+        return;
+    // the styles: a berth of 20 to 110 around the clouds, flapping at the top of each rise or a
+    // little after it
+    const float margin = 20.0f + 30.0f * static_cast<float>(flightStyle_ % 4);
+    const float flapBelow = flightStyle_ < 4 ? 0.0f : -250.0f;
+    if (game.jumpSpeed > flapBelow)
+        return;
+    const float gravity = game.particleSpeed * 2800;
+    const float launch = game.particleParameter * 960;
+    if (!flapIsClear(game.player->getPositionX(), game.player->getPositionY(), launch, gravity, clouds, margin))
+        return;
+    const stage::Vec2 at =
+        game.energyBtn->getParent()
+            ? game.energyBtn->getParent()->convertToWorldSpace(game.energyBtn->getPosition())
+            : game.energyBtn->getPosition();
+    stage::EventDispatcher* events = stage::Director::getInstance()->getEventDispatcher();
+    events->dispatchTouchBegan(at);
+    events->dispatchTouchEnded(at);
 }
 
 void Autoplay::keepPress() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/base/RefPtr.h"
+#include "stage/base/Vec2.h"
 #include "stage/storage/Settings.h"
 
 #include <cstdint>
@@ -25,7 +26,14 @@ class Scene;
 /// attempt; when no candidate clears a press, the player goes back to the press before and tries
 /// its next hold. Which presses there are follows from the chapter type: in the types that switch
 /// the jump control off after a launch there is one press per screen (spring platforms carry the
-/// chain, the third landing changes the screen); elsewhere the hero jumps from every landing.
+/// chain, the third landing changes the screen); elsewhere the hero jumps from every landing. In a
+/// random column of type 12 every platform but the first throws the hero on and the jump control
+/// never comes back: the first press carries the whole climb, so only the goal clears it.
+///
+/// The flying chapter (type 10) has no landings: after the launch every release flaps. There the
+/// player taps whenever the hero sinks and a flap would rise clear of every cloud of fear, judged
+/// from where the clouds are and how fast they drift (a person watching them); a flight that still
+/// ends in a fall is flown again with the next of `kFlightStyles` (a wider berth, a later flap).
 ///
 /// It prints "[autoplay] goal t=SECONDS" when the hero stands on the goal platform, or
 /// "[autoplay] stuck t=SECONDS" when no hold clears a press; then `finished` turns true. Either way it
@@ -94,6 +102,20 @@ class Autoplay {
     /// Seconds as the traces print them: at most two decimals, no trailing zeros.
     static std::string formatSeconds(double seconds);
 
+    /// A cloud of the flying chapter as the player sees it: its box in the play layer and its drift
+    /// per second.
+    struct Cloud {
+        float minX, maxX, minY, maxY;
+        float driftX, driftY;
+    };
+    /// Whether a flap now, from (`x`, `y`) with the launch `launch` against `gravity`, keeps the hero
+    /// out of every cloud (each widened by `margin`) for as long as he rises: only a rising hero is
+    /// knocked back.
+    static bool flapIsClear(float x, float y, float launch, float gravity, const std::vector<Cloud>& clouds,
+                            float margin);
+    /// The ways of flying tried one after the other before a flight is given up.
+    static constexpr int kFlightStyles = 8;
+
   private:
     enum class Outcome { Playing, Goal, Stuck };
     enum class Phase { Starting, Waiting, Holding, Flying, Celebrating };
@@ -120,6 +142,11 @@ class Autoplay {
     /// After the goal: waits for the victory to play out (its end buttons, or the performance that
     /// takes over), so that what the victory stores is written, and prints "won".
     void celebrate(const MainGame* game);
+    /// The flying chapter after the launch: taps to flap, and judges the flight.
+    void fly(MainGame& game);
+    std::vector<Cloud> cloudsOf(const MainGame& game);
+    int flightStyle_ = 0;
+    std::vector<stage::Vec2> cloudsBefore_; // where the clouds were a step ago
     int celebratingSince_ = 0;
     bool traceHero_ = false;
     /// The longest a victory may take to show its end buttons.

@@ -38,3 +38,27 @@ TEST(AutoplayTest, OnePressPerScreenFollowsTheJumpControlMask) {
     EXPECT_FALSE(Autoplay::onePressPerScreen(-1));
     EXPECT_FALSE(Autoplay::onePressPerScreen(13));
 }
+
+// The flying player flaps only when the rise that follows stays out of every cloud: a wrong "clear"
+// flies the hero into a cloud of fear, a wrong "blocked" keeps him sinking below an open sky.
+TEST(AutoplayTest, FlapIsClearOnlyWhenTheRiseMissesEveryCloud) {
+    // a flap of 960 against 2800 rises about 165 in 0.34 s; the hero flies at x 426
+    struct Case {
+        const char* what;
+        Autoplay::Cloud cloud;
+        float margin;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"a still cloud right above", {376, 476, 1100, 1200, 0, 0}, 0, false},
+        {"a still cloud out of reach above", {376, 476, 1200, 1300, 0, 0}, 0, true},
+        {"a still cloud beside the column", {500, 600, 1000, 1200, 0, 0}, 0, true},
+        {"the same cloud within the margin", {500, 600, 1000, 1200, 0, 0}, 80, false},
+        {"a cloud below the hero", {376, 476, 800, 990, 0, 0}, 0, true},
+        {"a cloud drifting into the column", {500, 600, 1100, 1200, -400, 0}, 0, false},
+        {"a cloud drifting out of the column", {400, 500, 1130, 1200, 400, 0}, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Autoplay::flapIsClear(426, 1000, 960, 2800, {c.cloud}, c.margin), c.clear) << c.what;
+    EXPECT_TRUE(Autoplay::flapIsClear(426, 1000, 960, 2800, {}, 50)) << "an empty sky";
+}
