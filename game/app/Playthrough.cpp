@@ -1,5 +1,6 @@
 #include "game/app/Playthrough.h"
 
+#include "game/actors/Npc.h"
 #include "game/actors/PopupLayer.h"
 #include "game/app/Autoplay.h"
 #include "game/app/Keys.h"
@@ -28,6 +29,8 @@ constexpr double kStep = 1.0 / 60;
 // A person looks before tapping: a screen is read for a moment, a button waits to be seen.
 constexpr int kLookFrames = 45;
 constexpr int kBetweenTaps = 20;
+// An answered bubble is gone well within this many frames.
+constexpr long long kAnswerClosing = 120;
 // Nothing to press for this long on a menu screen: the player has nothing further to do there.
 constexpr int kMenuPatience = 60 * 30;
 // The tutorial's holds, tried in this order until one passes it: after the press the hero speaks,
@@ -150,6 +153,9 @@ bool Playthrough::answerQuestion(stage::Node* root) {
     });
     if (!question)
         return false;
+    // a bubble already answered stays up while it closes: it takes no second answer
+    if (question == answered_ && frame_ - answeredAt_ < kAnswerClosing)
+        return true;
     std::vector<stage::NinePatchButton*> buttons;
     walk(question, [&buttons](stage::Node* n) {
         if (auto* button = dynamic_cast<stage::NinePatchButton*>(n); button && shownOnScreen(button))
@@ -165,6 +171,8 @@ bool Playthrough::answerQuestion(stage::Node* root) {
         for (stage::NinePatchButton* button : buttons)
             if (button != first)
                 chosen = button;
+    answered_ = question;
+    answeredAt_ = frame_;
     std::printf("[playthrough] answer %d t=%.2f\n", chosen == first ? 1 : 2, now());
     tap(chosen ? static_cast<stage::Node*>(chosen) : question);
     return true;
@@ -311,9 +319,18 @@ void Playthrough::playChapter(MainGame& game) {
     if (!chapterPlayer_) {
         chapterPlayer_ = std::make_unique<Autoplay>(seed_, std::vector<int>{}, maxHoldFrames_, false);
         chapterPlayer_->begin();
+        chapterAnswers_ = nextAnswer_;
+        attemptSeen_ = -1;
+    }
+    if (chapterPlayer_->attempts() != attemptSeen_) {
+        attemptSeen_ = chapterPlayer_->attempts();
+        tapped_.clear();
+        nextAnswer_ = chapterAnswers_;
     }
     playingLevel_ = game.level;
     playingChapter_ = game.chapter;
+    if (tapCharacter(game))
+        return;
     chapterPlayer_->step();
     if (!chapterPlayer_->finished())
         return;
@@ -331,6 +348,56 @@ void Playthrough::playChapter(MainGame& game) {
     lastWonGlobal_ = global;
     if (repeatWins_ > 0)
         finish(false, "");
+}
+
+bool Playthrough::tapCharacter(MainGame& game) {
+    // the escort of the night's memory restarts when its princess is tapped: nobody taps her there
+    if (game.chapter == -15 || !game.energyEnabled || !game.energyBtn || !shownOnScreen(game.energyBtn) ||
+        !game.isStand || game.isPressing || game.isPaused || game.levelEnding || !game.player ||
+        frame_ - lastTap_ < kBetweenTaps)
+        return false;
+    const auto talking = [](const Npc* who) { return who && (who->getIsTalking() || who->getTalkPopup()); };
+    if (talking(game.npc))
+        return false;
+    for (const auto& who : game.npcs)
+        if (talking(who.get()))
+            return false;
+    const stage::Vec2 low = stage::ScreenAnchors::leftBottom(), high = stage::ScreenAnchors::rightTop();
+    for (const auto& who : game.npcs) {
+        const Npc* character = who.get();
+        if (!character || !character->getParent() || !character->GetSprite() || !shownOnScreen(character->GetSprite()))
+            continue;
+        // characters that speak by themselves at a take-off are never tapped
+        if (std::find(game.crushNpcs.begin(), game.crushNpcs.end(), who) != game.crushNpcs.end())
+            continue;
+        if (std::find(tapped_.begin(), tapped_.end(), character) != tapped_.end())
+            continue;
+        // the upper half of the figure first: a character on the start platform stands beside the
+        // head-up display's bottom row of buttons
+        const stage::Vec2 centre = character->getParent()->convertToWorldSpace(character->getPosition());
+        const float height = character->GetSprite()->getContentSize().height;
+        const stage::Vec2 energy = game.energyBtn->getParent()
+                                       ? game.energyBtn->getParent()->convertToWorldSpace(game.energyBtn->getPosition())
+                                       : game.energyBtn->getPosition();
+        stage::Vec2 at;
+        bool clear = false;
+        for (const stage::Vec2 point : {centre + stage::Vec2(0, height * 0.3f), centre}) {
+            clear = point.x >= low.x + 60 && point.x <= high.x - 60 && point.y >= low.y + 230 &&
+                    point.y <= high.y - 160 && point.distance(energy) > 160;
+            if (clear) {
+                at = point;
+                break;
+            }
+        }
+        if (!clear)
+            continue;
+        tapped_.push_back(character);
+        std::printf("[playthrough] tap character %d t=%.2f\n", character->getNpcNumber(), now());
+        std::fflush(stdout);
+        tapAt(at);
+        return true;
+    }
+    return false;
 }
 
 void Playthrough::endButtons(MainGame& game) {

@@ -53,6 +53,10 @@ class Playthrough {
     /// A question's answer buttons, when a speech bubble with buttons is up and they have appeared.
     bool answerQuestion(stage::Node* root);
     void playChapter(MainGame& game);
+    /// A person standing still taps the characters around them once (questions such as the
+    /// ferryman's or the egg's are asked only that way): taps one untapped character that stands in
+    /// view, away from the buttons, when the hero stands ready to jump. True when it tapped.
+    bool tapCharacter(MainGame& game);
     /// The tutorial: press the control once it shows, hold it, let go; a failure's again button
     /// restarts it and the next hold of the list is tried.
     void playTutorial(stage::Scene* scene);
@@ -78,6 +82,13 @@ class Playthrough {
     /// The chapter scene left by an end button: it still runs while the next one fades in.
     stage::Scene* leaving_ = nullptr;
     std::unique_ptr<Autoplay> chapterPlayer_;
+    /// The chapter player's attempt the taps and answers below belong to: every attempt starts from
+    /// the same stored state, so it taps the same characters and meets the same questions again.
+    int attemptSeen_ = -1;
+    std::size_t chapterAnswers_ = 0; // the next answer when the chapter began
+    std::vector<const stage::Node*> tapped_;
+    const stage::Node* answered_ = nullptr; // the last bubble answered, and when
+    long long answeredAt_ = -1000;
     int playingLevel_ = 0;
     int playingChapter_ = 0;
     bool chapterWon_ = false;

@@ -24,4 +24,12 @@ grep -Eq '^\[playthrough\] won level 1 chapter 2 t=' "$data/game.txt"
 # the chapters won are stored: the newest unlocked chapter is beyond them
 chapter=$(sed -n 's/^Chapter=int://p' "$data/game.txt")
 [ "$chapter" -ge 3 ]
+# a person standing still taps the characters around them: the ferryman asks for a coin, and the
+# answer given is taken once
+"$game" --headless --playthrough --seconds 25 --data-dir "$data/ferry" --assets "$assets" --answers 2 \
+    --set FirstPlay=bool:true --set Levels=int:1 --set Chapter=int:8 --set tooEarly=bool:false \
+    > "$data/ferry.txt" 2>/dev/null
+grep -Eq '^\[playthrough\] tap character 4 t=' "$data/ferry.txt" || { echo "the ferryman was not tapped"; exit 1; }
+[ "$(grep -c '^\[playthrough\] answer' "$data/ferry.txt")" -eq 1 ] || { echo "one question, one answer"; exit 1; }
+grep -Eq '^\[playthrough\] answer 2 t=' "$data/ferry.txt"
 echo "playthrough: ok"
