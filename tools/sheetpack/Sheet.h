@@ -43,7 +43,7 @@ struct Sheet {
 /// number: "stand01.png" ... "stand04.png"), in name order; a run too big for a page alone goes on
 /// as many pages as it needs, and a frame bigger than a page gets a picture of its own.
 struct PageOptions {
-    int pageSize = 1024;
+    int pageSize = 512;
 };
 
 /// The file name of a sheet's page (0: "<name>.png").
