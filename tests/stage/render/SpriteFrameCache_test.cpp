@@ -53,6 +53,29 @@ TEST_F(SpriteFrameCacheTest, ReadsRectanglesOffsetsRotationAndSourceSizes) {
     EXPECT_EQ(trimmed->getTexture(), TextureCache::getInstance().getTextureForKey("sheet.png").get());
 }
 
+// A sheet on pages: a frame naming its page draws from that picture; the others from the sheet's.
+// A page that cannot be read costs its frames only.
+TEST_F(SpriteFrameCacheTest, AFrameOnALaterPageTakesThatPagesTexture) {
+    root_.writePng("sheet-page2.png", test::makeImage(8, 4, [](int, int) { return test::kGreen; }));
+    test::writeSheet(root_, "<key>paged.png</key><dict><key>textureFileName</key><string>sheet-page2.png</string>"
+                            "<key>frame</key><string>{{4,0},{4,4}}</string><key>sourceSize</key>"
+                            "<string>{4,4}</string></dict>"
+                            "<key>lost.png</key><dict><key>textureFileName</key><string>sheet-page9.png</string>"
+                            "<key>frame</key><string>{{0,0},{1,1}}</string></dict>");
+    LogCapture capture;
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(cache.size(), 4u);
+    SpriteFrame* paged = cache.getSpriteFrameByName("paged.png");
+    ASSERT_NE(paged, nullptr);
+    EXPECT_EQ(paged->getTexture(), TextureCache::getInstance().getTextureForKey("sheet-page2.png").get());
+    EXPECT_FLOAT_EQ(paged->texCoords().blU, 4 / 8.0f);
+    EXPECT_EQ(cache.getSpriteFrameByName("upright.png")->getTexture(),
+              TextureCache::getInstance().getTextureForKey("sheet.png").get());
+    EXPECT_EQ(cache.findSpriteFrame("lost.png"), nullptr);
+    EXPECT_GE(capture.count("lost.png"), 1);
+}
+
 TEST_F(SpriteFrameCacheTest, SkipsBadEntriesNamingSheetFrameAndKey) {
     const std::string bad =
         "<key>nosize.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict>"

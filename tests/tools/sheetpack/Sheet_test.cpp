@@ -105,6 +105,61 @@ TEST_F(SheetTest, SameSourcesGiveTheSameBytesAndThePngReadsBack) {
     }
 }
 
+TEST(SheetRuns, AFrameBelongsToItsNameWithoutExtensionAndNumber) {
+    struct Case {
+        const char* frame;
+        const char* run;
+    } cases[] = {{"stand01.png", "stand"}, {"heroJump12.png", "heroJump"}, {"back.png", "back"},
+                 {"a1b2.png", "a1b"},      {"plain", "plain"},              {"07.png", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(runOf(c.frame), c.run) << c.frame;
+    }
+}
+
+// Pages of 64: three 28 x 28 runs of three (32 x 32 with extrusion and padding, four to a page) and a
+// 100 x 20 frame wider than a page. Each run stays on one page, the wide frame gets a picture of its
+// own, every frame's pixels are on its page, and the files and the plist name the pages.
+TEST_F(SheetTest, ASheetBiggerThanAPageGoesOnPagesOfWholeRuns) {
+    const char* colours[] = {"#ff0000", "#00ff00", "#0000ff"};
+    for (const char* run : {"a", "b", "c"}) {
+        for (int i = 1; i <= 3; ++i) {
+            svg(std::string(run) + "0" + std::to_string(i) + ".png.svg",
+                std::string("<rect width='28' height='28' fill='") + colours[i - 1] + "'/>", 28, 28);
+        }
+    }
+    svg("wide.png.svg", "<rect width='100' height='20' fill='#ff0000'/>", 100, 20);
+    const auto sources = collectSources({(dir_ / "src").string()});
+    const Sheet sheet = buildSheet("s", sources, PackOptions{}, PageOptions{64});
+    ASSERT_EQ(sheet.laterPages.size(), 3u);
+    ASSERT_EQ(sheet.frames.size(), 10u);
+    const std::uint32_t argb[] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu};
+    for (std::size_t i = 0; i < 9; ++i) {
+        const FrameEntry& f = sheet.frames[i];
+        EXPECT_EQ(f.page, static_cast<int>(i / 3)) << f.name;
+        const Pixels& page = f.page == 0 ? sheet.texture : sheet.laterPages[f.page - 1];
+        EXPECT_LE(page.width, 64);
+        EXPECT_LE(page.height, 64);
+        EXPECT_EQ(page.at(f.frame.x, f.frame.y), argb[i % 3]) << f.name;
+        EXPECT_EQ(page.at(f.frame.x + 27, f.frame.y + 27), argb[i % 3]) << f.name;
+    }
+    const FrameEntry& wide = sheet.frames[9];
+    ASSERT_EQ(wide.name, "wide.png");
+    EXPECT_EQ(wide.page, 3);
+    EXPECT_EQ(sheet.laterPages[2].width, 128);
+
+    const std::string plist = sheetPlist(sheet);
+    EXPECT_EQ(plist.find("<string>s-page1.png</string>"), std::string::npos);
+    EXPECT_NE(plist.find("<key>b01.png</key>\n        <dict>\n            <key>textureFileName</key>\n"
+                         "            <string>s-page2.png</string>"),
+              std::string::npos);
+    EXPECT_NE(plist.find("<string>s-page4.png</string>"), std::string::npos);
+    writeSheet(sheet, (dir_ / "out").string());
+    for (const char* file : {"s.png", "s-page2.png", "s-page3.png", "s-page4.png"}) {
+        EXPECT_TRUE(fs::exists(dir_ / "out" / file)) << file;
+    }
+    EXPECT_EQ(readPng((dir_ / "out" / "s-page4.png").string()).width, 128);
+}
+
 TEST_F(SheetTest, BadSourcesStopTheBuildNamingTheFile) {
     svg("x.png.svg", "<rect width='4' height='4'/>", 4, 4);
     fs::create_directories(dir_ / "gen");
