@@ -10,6 +10,7 @@
 #include "stage/data/Assets.h"
 #include "stage/samples/DemoScene.h"
 #include "stage/samples/Gallery.h"
+#include "stage/util/Log.h"
 #include "stage/util/NumberText.h"
 
 #include <cstdint>
@@ -158,6 +159,10 @@ int main(int argc, char** argv) {
         hooks.beforeStep = [&playthrough](double) { playthrough->step(); };
         hooks.finished = [&playthrough] { return playthrough->finished(); };
     }
+    // the players retry a chapter thousands of times: their own lines tell the story, and the game's
+    // trace of every attempt (formatted and written for nothing) slowed them down by a fifth
+    if ((autoplay || playthrough) && !options->verbose)
+        stage::Log::setTerminalLevel(stage::LogLevel::Warning);
     GameApplication app;
     const int code = stage::runApplication(app, *options, hooks);
     // a chapter the player cannot climb fails the run, so content checks can rely on the exit code

@@ -58,6 +58,10 @@ void writeToFile(LogState& s, std::string_view line) {
 }
 
 void writeFormatted(LogLevel level, const char* fmt, va_list args) {
+    // a line nobody keeps is not formatted
+    const LogState& s = state();
+    if (!s.sink && !s.file && level < s.terminal)
+        return;
     char small[512];
     va_list again;
     va_copy(again, args);
