@@ -300,8 +300,12 @@ void writeSheet(const Sheet& sheet, const std::string& dir) {
     fs::create_directories(dir);
     const std::string base = (fs::path(dir) / sheet.name).string();
     writePng(sheet.texture, base + ".png");
-    for (std::size_t p = 0; p < sheet.laterPages.size(); ++p) {
-        writePng(sheet.laterPages[p], (fs::path(dir) / pageFileName(sheet.name, static_cast<int>(p) + 1)).string());
+    int page = 1;
+    for (const Pixels& picture : sheet.laterPages) {
+        writePng(picture, (fs::path(dir) / pageFileName(sheet.name, page++)).string());
+    }
+    // pages left from a bigger build of the sheet would be installed with it for nothing
+    for (std::error_code ec; fs::remove(fs::path(dir) / pageFileName(sheet.name, page), ec); ++page) {
     }
     const std::string part = base + ".plist.part";
     {

@@ -158,6 +158,10 @@ TEST_F(SheetTest, ASheetBiggerThanAPageGoesOnPagesOfWholeRuns) {
         EXPECT_TRUE(fs::exists(dir_ / "out" / file)) << file;
     }
     EXPECT_EQ(readPng((dir_ / "out" / "s-page4.png").string()).width, 128);
+    // the same sheet on one page: the old pages go
+    writeSheet(buildSheet("s", sources, PackOptions{}, PageOptions{0}), (dir_ / "out").string());
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "s-page2.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "s-page4.png"));
 }
 
 TEST_F(SheetTest, BadSourcesStopTheBuildNamingTheFile) {
