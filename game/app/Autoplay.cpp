@@ -4,9 +4,11 @@
 
 #include "game/actors/Hero.h"
 #include "game/actors/Platformer.h"
+#include "game/app/JumpForecast.h"
 #include "game/app/Scenes.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/Director.h"
+#include "stage/director/ScreenAnchors.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
@@ -189,6 +191,8 @@ void Autoplay::step() {
             finish(Outcome::Goal);
         } else if (canPress(*game)) {
             press(*game);
+        } else if (talking(*game)) {
+            waitingSince_ = frame_; // a long conversation is read out, however long it lasts
         } else if (frame_ - waitingSince_ > kWaitLimit) {
             std::printf("[autoplay] the jump control did not come back\n");
             finish(Outcome::Stuck);
@@ -209,6 +213,15 @@ void Autoplay::step() {
     }
 }
 
+bool Autoplay::talking(const MainGame& game) {
+    if (bubbleShown(game.npc))
+        return true;
+    for (const auto& character : game.npcs)
+        if (bubbleShown(character.get()))
+            return true;
+    return false;
+}
+
 bool Autoplay::canPress(const MainGame& game) const {
     if (!game.energyEnabled || !game.energyBtn || !game.energyBtn->isVisible() || !game.isStand ||
         game.isPressing || game.isPaused || game.levelEnding || !game.player)
@@ -219,11 +232,8 @@ bool Autoplay::canPress(const MainGame& game) const {
     // lets a landing play out, since a press during a landing at a platform's edge jumps off
     // sideways; elsewhere the platforms never stop, and a press during the landing makes a combo.
     // A speech bubble takes every touch until it closes: a person reads it out first.
-    if (bubbleShown(game.npc))
+    if (talking(game))
         return false;
-    for (const auto& character : game.npcs)
-        if (bubbleShown(character.get()))
-            return false;
     const int state = game.player->getheroState();
     if (onePressPerScreen(game.chapterType))
         return game.energyBtn->getOpacity() == 255 && state == 1;
@@ -236,7 +246,7 @@ void Autoplay::press(MainGame& game) {
         known_[pressIndex_].screen = game.jumpScreenNum;
     } else {
         maxHold_ = maxHoldOverride_ > 0 ? maxHoldOverride_ : maxHold(game.chapterType);
-        holdFrames_ = holdOfTry(candidate_, maxHold_);
+        holdFrames_ = holdOfTry(forecastTry(game, candidate_), maxHold_);
     }
     holdLeft_ = holdFrames_;
     screenAtPress_ = game.jumpScreenNum;
@@ -386,6 +396,48 @@ void Autoplay::fly(MainGame& game) {
     stage::EventDispatcher* events = stage::Director::getInstance()->getEventDispatcher();
     events->dispatchTouchBegan(at);
     events->dispatchTouchEnded(at);
+}
+
+int Autoplay::forecastTry(const MainGame& game, int index) {
+    // where the platforms wait for the press, the hold sets up a chain of throws: no forecast
+    if (onePressPerScreen(game.chapterType) || game.chapterType == 10 || !game.currentPlat || !game.player ||
+        index > maxHold_ / kStride)
+        return index;
+    // the state at this press is the same in every attempt that replays the same holds before it
+    if (forecastPress_ != pressIndex_ || forecastKnown_ != known_.size() || forecastOrder_.empty()) {
+        forecastPress_ = pressIndex_;
+        forecastKnown_ = known_.size();
+        const float centre = stage::ScreenAnchors::center().x;
+        const auto track = [centre](const Platformer& p) {
+            jumpforecast::Track t;
+            t.x = p.getPositionX();
+            t.y = p.getPositionY();
+            t.width = p.getPlatWidth();
+            t.height = p.getPlatHeight();
+            const EventPlat kind = p.getEplat();
+            t.speed = kind >= PlatMove && kind <= PlatOpacity && kind != PlatFloat ? p.getSpeed() : 0;
+            t.minX = centre - 320 + t.width / 2;
+            t.maxX = centre + 320 - t.width / 2;
+            t.wraps = kind == PlatLoop;
+            t.wrapFrom = t.speed < 0 ? centre - 320 - t.width / 2 : centre + 320 + t.width / 2;
+            t.wrapTo = t.speed < 0 ? centre + 320 + t.width / 2 : centre - 320 - t.width / 2;
+            return t;
+        };
+        jumpforecast::Jump jump;
+        jump.heroX = game.player->getPositionX();
+        jump.heroY = game.player->getPositionY();
+        jump.ride = track(*game.currentPlat);
+        for (const auto& plat : game.platforms)
+            if (plat && plat.get() != game.currentPlat && plat->getPositionY() > jump.heroY - 200 &&
+                plat->getPositionY() < jump.heroY + 600)
+                jump.above.push_back(track(*plat));
+        jump.launch = game.particleParameter * 1400;
+        jump.gravity = 2412 * game.particleSpeed;
+        jump.combo = game.comboCount;
+        jump.landTime = game.landTime;
+        forecastOrder_ = jumpforecast::tryOrder(jump, maxHold_, kStride);
+    }
+    return index < static_cast<int>(forecastOrder_.size()) ? forecastOrder_[static_cast<std::size_t>(index)] : index;
 }
 
 void Autoplay::keepPress() {

@@ -156,6 +156,14 @@ class Autoplay {
     std::vector<stage::Settings::Entry> startSettings_;
     std::vector<Press> known_;
     int candidate_ = 0; // the try of the press being learned
+    /// Where the platforms never stop, the tries of a press are ordered by a forecast of where each
+    /// hold comes down (the landings first); the order is kept for the press it was made for.
+    int forecastTry(const MainGame& game, int index);
+    /// A speech bubble is up (it takes every touch until it closes).
+    static bool talking(const MainGame& game);
+    std::size_t forecastPress_ = static_cast<std::size_t>(-1);
+    std::size_t forecastKnown_ = 0;
+    std::vector<int> forecastOrder_;
     int maxHold_ = kMaxHoldFrames;
     int maxHoldOverride_ = 0;
     bool coarseOnly_ = false;
