@@ -127,6 +127,7 @@ void Playthrough::step() {
         if (!chapterWon_ && chapterPlayer_->reachedGoal()) {
             std::printf("[playthrough] won level %d chapter %d t=%.2f\n", playingLevel_, playingChapter_, now());
             std::fflush(stdout);
+            noteHiddenWin(playingLevel_, playingChapter_);
         }
         chapterPlayer_.reset();
         chapterWon_ = false;
@@ -222,11 +223,14 @@ void Playthrough::onScene(stage::Scene* scene, const std::string& name) {
         auto* chapters = findIn<LevelsGame>(scene);
         if (!chapters)
             return;
-        if (stage::MenuItem* hidden = chapters->getHideBtn(); hidden && hidden->isEnabled() && shownOnScreen(hidden)) {
+        const int level = get(keys::CurrentLevels);
+        // a level's hidden chapter is played once; after it the newest chapter again
+        if (stage::MenuItem* hidden = chapters->getHideBtn();
+            hidden && hidden->isEnabled() && shownOnScreen(hidden) &&
+            std::find(hiddenWon_.begin(), hiddenWon_.end(), level) == hiddenWon_.end()) {
             tap(hidden);
             return;
         }
-        const int level = get(keys::CurrentLevels);
         const int newest = std::clamp(get(keys::Chapter) - 10 * (level - 1), 1, 10);
         for (int n = newest; n >= 1; --n) {
             stage::MenuItem* button = chapters->getChapterBtn(n);
@@ -343,11 +347,18 @@ void Playthrough::playChapter(MainGame& game) {
     wonAt_ = frame_;
     std::printf("[playthrough] won level %d chapter %d t=%.2f\n", game.level, game.chapter, now());
     std::fflush(stdout);
+    noteHiddenWin(game.level, game.chapter);
     const int global = 10 * (game.level - 1) + game.chapter;
     repeatWins_ = global == lastWonGlobal_ ? repeatWins_ + 1 : 0;
     lastWonGlobal_ = global;
     if (repeatWins_ > 0)
         finish(false, "");
+}
+
+void Playthrough::noteHiddenWin(int level, int chapter) {
+    // the chapters behind each level's hidden button (level 3's is its story button without the war)
+    if ((level == 1 && chapter == -3) || (level == 2 && chapter == -15) || (level == 3 && chapter == -28))
+        hiddenWon_.push_back(level);
 }
 
 bool Playthrough::tapCharacter(MainGame& game) {

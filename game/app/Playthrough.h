@@ -57,6 +57,8 @@ class Playthrough {
     /// ferryman's or the egg's are asked only that way): taps one untapped character that stands in
     /// view, away from the buttons, when the hero stands ready to jump. True when it tapped.
     bool tapCharacter(MainGame& game);
+    /// Remembers a win of the chapter behind a level's hidden button, which is then not taken again.
+    void noteHiddenWin(int level, int chapter);
     /// The tutorial: press the control once it shows, hold it, let go; a failure's again button
     /// restarts it and the next hold of the list is tried.
     void playTutorial(stage::Scene* scene);
@@ -94,6 +96,7 @@ class Playthrough {
     bool chapterWon_ = false;
     long long wonAt_ = 0;
     int lastWonGlobal_ = -1000;
+    std::vector<int> hiddenWon_; // the levels whose hidden chapter has been won
     int repeatWins_ = 0;
 
     bool tutorialOnly_ = false;
