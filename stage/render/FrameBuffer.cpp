@@ -80,17 +80,22 @@ Image FrameBuffer::readPixels() const {
     image.height = height_;
     image.premultiplied = true;
     std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
+    image.rgba.resize(row * static_cast<std::size_t>(height_));
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    image.rgba.resize(bottomUp.size());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y),
-                    bottomUp.data() + row * static_cast<std::size_t>(height_ - 1 - y), row);
+    // GL reads bottom row first: turned over in place, a row at a time (a frame is 4 MB)
+    std::vector<std::uint8_t> spare(row);
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = image.rgba.data() + row * static_cast<std::size_t>(top);
+        std::uint8_t* b = image.rgba.data() + row * static_cast<std::size_t>(bottom);
+        std::memcpy(spare.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, spare.data(), row);
+    }
     return image;
 }
 

@@ -133,10 +133,17 @@ bool Image::savePng(const std::string& path) const {
         logError("screenshot %s: nothing to write", path.c_str());
         return false;
     }
-    Image straight = *this;
-    straight.unpremultiply();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.rgba.data(), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    // straight alpha is written as it is; only premultiplied pixels need a converted copy
+    Image straight;
+    const Image* source = this;
+    if (premultiplied) {
+        straight = *this;
+        straight.unpremultiply();
+        source = &straight;
+    }
+    // SDL takes the pixels as non-const, but only reads them to write the file
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source->rgba.data()), width,
+                                                              height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         logError("png %s: %s", path.c_str(), SDL_GetError());
         return false;
