@@ -316,6 +316,11 @@ void Playthrough::playTutorial(stage::Scene* scene) {
 }
 
 void Playthrough::playChapter(MainGame& game) {
+    // a victory may lead straight into another chapter (the black hole, the end of a memory)
+    if (chapterWon_ && (game.level != playingLevel_ || game.chapter != playingChapter_)) {
+        chapterPlayer_.reset();
+        chapterWon_ = false;
+    }
     if (chapterWon_) {
         endButtons(game);
         return;
@@ -333,7 +338,7 @@ void Playthrough::playChapter(MainGame& game) {
     }
     playingLevel_ = game.level;
     playingChapter_ = game.chapter;
-    if (tapCharacter(game))
+    if (wearMeteor(game) || tapCharacter(game))
         return;
     chapterPlayer_->step();
     if (!chapterPlayer_->finished())
@@ -355,6 +360,43 @@ void Playthrough::playChapter(MainGame& game) {
         finish(false, "");
 }
 
+bool Playthrough::wearMeteor(MainGame& game) {
+    constexpr int kMeteor = 2; // the meteor's place among the powers of the pause panel
+    if (game.chapterType != 1 || !get(keys::meteor) || game.levelEnding)
+        return false;
+    if (!game.isPaused) {
+        if (get(keys::particleChoice) == kMeteor || !readyToJump(game) || !game.pauseBtn ||
+            !shownOnScreen(game.pauseBtn))
+            return false;
+        std::printf("[playthrough] wear the meteor t=%.2f\n", now());
+        tap(game.pauseBtn);
+        return true;
+    }
+    if (frame_ - lastTap_ < kBetweenTaps)
+        return true;
+    if (get(keys::particleChoice) != kMeteor) {
+        if (game.meteorToggle && shownOnScreen(game.meteorToggle))
+            tap(game.meteorToggle);
+        return true;
+    }
+    if (game.returnBtn && shownOnScreen(game.returnBtn))
+        tap(game.returnBtn);
+    return true;
+}
+
+bool Playthrough::readyToJump(const MainGame& game) const {
+    if (!game.energyEnabled || !game.energyBtn || !shownOnScreen(game.energyBtn) || !game.isStand ||
+        game.isPressing || game.isPaused || game.levelEnding || !game.player || frame_ - lastTap_ < kBetweenTaps)
+        return false;
+    const auto talking = [](const Npc* who) { return who && (who->getIsTalking() || who->getTalkPopup()); };
+    if (talking(game.npc))
+        return false;
+    for (const auto& who : game.npcs)
+        if (talking(who.get()))
+            return false;
+    return true;
+}
+
 void Playthrough::noteHiddenWin(int level, int chapter) {
     // the chapters behind each level's hidden button (level 3's is its story button without the war)
     if ((level == 1 && chapter == -3) || (level == 2 && chapter == -15) || (level == 3 && chapter == -28))
@@ -363,16 +405,8 @@ void Playthrough::noteHiddenWin(int level, int chapter) {
 
 bool Playthrough::tapCharacter(MainGame& game) {
     // the escort of the night's memory restarts when its princess is tapped: nobody taps her there
-    if (game.chapter == -15 || !game.energyEnabled || !game.energyBtn || !shownOnScreen(game.energyBtn) ||
-        !game.isStand || game.isPressing || game.isPaused || game.levelEnding || !game.player ||
-        frame_ - lastTap_ < kBetweenTaps)
+    if (game.chapter == -15 || !readyToJump(game))
         return false;
-    const auto talking = [](const Npc* who) { return who && (who->getIsTalking() || who->getTalkPopup()); };
-    if (talking(game.npc))
-        return false;
-    for (const auto& who : game.npcs)
-        if (talking(who.get()))
-            return false;
     const stage::Vec2 low = stage::ScreenAnchors::leftBottom(), high = stage::ScreenAnchors::rightTop();
     for (const auto& who : game.npcs) {
         const Npc* character = who.get();

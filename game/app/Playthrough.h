@@ -57,6 +57,11 @@ class Playthrough {
     /// ferryman's or the egg's are asked only that way): taps one untapped character that stands in
     /// view, away from the buttons, when the hero stands ready to jump. True when it tapped.
     bool tapCharacter(MainGame& game);
+    /// The black-hole chapter is climbed wearing the meteor, as its star asks: the pause panel is
+    /// opened, the meteor chosen and the panel closed. True while it is at it.
+    bool wearMeteor(MainGame& game);
+    /// The hero stands ready to jump, no bubble is up and the last tap has had its effect.
+    bool readyToJump(const MainGame& game) const;
     /// Remembers a win of the chapter behind a level's hidden button, which is then not taken again.
     void noteHiddenWin(int level, int chapter);
     /// The tutorial: press the control once it shows, hold it, let go; a failure's again button
