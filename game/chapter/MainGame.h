@@ -413,6 +413,10 @@ class MainGame : public stage::Layer {
     bool escortActive = false;
     bool escortHalted = false;
     bool queenCrowned = false;
+    /// Level 3 chapter 6: the king has met the general (it happens once), and the scene that follows
+    /// runs until the king's sacrifice.
+    bool kingMetGeneral = false;
+    bool meetingRunning = false;
     /// Chapter -15: character #1 keeps 100 below character #0.
     bool followPrincess = true;
     /// The character steps 32 and 36 make; null until then.

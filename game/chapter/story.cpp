@@ -435,6 +435,11 @@ bool MainGame::runNpcStep(Npc* who, int key) {
     case 61: {
         consume();
         stage::log("the king Sacrifice.");
+        if (meetingRunning) {
+            meetingRunning = false;
+            if (isStand && !levelEnding)
+                showJumpControl();
+        }
         Npc* king = npcAt(0);
         moveTo(king, 0.8f, Vec2(center.x, 1820));
         if (auto* release = dynamic_cast<stage::ParticleSystem*>(fearRelease.get()))
@@ -524,7 +529,13 @@ bool MainGame::runNpcStep(Npc* who, int key) {
 }
 
 void MainGame::levelThreeMeeting() {
-    if (level != 3 || chapter != 6 || !escortActive)
+    // the scene at the General's Rock plays once; until the king's sacrifice ends it the jump control
+    // stays off (a press in its pauses skipped the crowning)
+    if (meetingRunning) {
+        energyEnabled = false;
+        showNode(energyBtn, false);
+    }
+    if (level != 3 || chapter != 6 || !escortActive || kingMetGeneral)
         return;
     stage::log("enter 3-6.");
     Npc* king = npcAt(0);
@@ -532,6 +543,10 @@ void MainGame::levelThreeMeeting() {
     if (!king || !general || general->getPositionY() - king->getPositionY() > 260)
         return;
     stage::log("The king meet general.");
+    kingMetGeneral = true;
+    meetingRunning = true;
+    energyEnabled = false;
+    showNode(energyBtn, false);
     escortActive = false;
     king->stopAllActions();
     general->setnpcTalkLayer(playLayer);

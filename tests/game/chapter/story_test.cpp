@@ -270,4 +270,35 @@ TEST_F(StoryTest, DevilCaveFlameRisesToTheHeroThenReturnsToItsCarrier) {
     EXPECT_EQ(game->flameParticle->getPosition(), mona->getPosition());
 }
 
+// The General's Rock: the meeting fires once (the general is gone from the scene by the end, yet
+// stays in the list of characters), and the jump control stays off until the king's sacrifice.
+TEST_F(StoryTest, GeneralsRockMeetingPlaysOnceWithTheControlOff) {
+    MainGame* game = open(3, -15);
+    ASSERT_NE(game, nullptr);
+    game->chapter = 6;
+    game->npcs.clear();
+    Npc* king = addCharacter(game, 1, 1, stage::Vec2(300, 1700));
+    addCharacter(game, 1, 1, stage::Vec2(300, 1946));
+    addCharacter(game, 1, 1, stage::Vec2(300, 1905));
+    game->escortActive = true;
+    game->energyEnabled = true;
+    stage::LogCapture log;
+    game->mainLineUpdate(0);
+    EXPECT_EQ(log.count("The king meet general."), 1);
+    EXPECT_FALSE(game->energyEnabled);
+    game->escortActive = true; // the follower rule walks the king on again
+    game->energyEnabled = true; // a screen change hands the control back
+    game->mainLineUpdate(0);
+    game->mainLineUpdate(0);
+    EXPECT_EQ(log.count("The king meet general."), 1);
+    EXPECT_FALSE(game->energyEnabled);
+
+    game->isStand = true;
+    king->setNpcKeys(61);
+    game->mainLineUpdate(0);
+    EXPECT_TRUE(game->energyEnabled);
+    game->mainLineUpdate(0);
+    EXPECT_TRUE(game->energyEnabled);
+}
+
 } // namespace
