@@ -566,6 +566,13 @@ void MainGame::pauseCallback() {
 }
 
 void MainGame::loading() {
+    // the victory's end buttons lie under the veil: a tap on them would leave for the next chapter
+    // and lose the story the loading screen leads into
+    for (stage::MenuItem* button : {homeBtn, againBtn, nextBtn, awardBtn, pauseBtn})
+        if (button) {
+            button->setEnabled(false);
+            button->setVisible(false);
+        }
     const Vec2 center = ScreenAnchors::center();
     auto* veil = stage::Sprite::create(str(mainGameAssets::fogBackImage));
     veil->setPosition(center);

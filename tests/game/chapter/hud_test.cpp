@@ -425,6 +425,10 @@ TEST_F(HudTest, LoadingScreenShowsItsTextsOnlyForTypesOneAndNine) {
                     out.push_back(label);
             return out;
         };
+        for (stage::MenuItem* button : {game->homeBtn, game->againBtn, game->nextBtn, game->awardBtn})
+            if (button) {
+                EXPECT_FALSE(button->isEnabled()); // nothing under the veil leads elsewhere
+            }
         const auto blinking = labelsAt(101);
         ASSERT_EQ(blinking.size(), 1u);
         EXPECT_EQ(blinking[0]->getString(), "now loading");
