@@ -404,8 +404,9 @@ void Playthrough::noteHiddenWin(int level, int chapter) {
 }
 
 bool Playthrough::tapCharacter(MainGame& game) {
-    // the escort of the night's memory restarts when its princess is tapped: nobody taps her there
-    if (game.chapter == -15 || !readyToJump(game))
+    // the memories are watched, not talked to: a tap restarts their talks (the escort of the night
+    // begins again when its princess is tapped)
+    if (game.chapter == -14 || game.chapter == -15 || !readyToJump(game))
         return false;
     const stage::Vec2 low = stage::ScreenAnchors::leftBottom(), high = stage::ScreenAnchors::rightTop();
     for (const auto& who : game.npcs) {
