@@ -4,12 +4,14 @@
 
 #include "game/actors/Hero.h"
 #include "game/actors/Platformer.h"
+#include "game/actors/PopupLayer.h"
 #include "game/app/JumpForecast.h"
 #include "game/app/Scenes.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/input/EventDispatcher.h"
+#include "stage/menus/NinePatchButton.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 #include "stage/base/Rect.h"
@@ -33,6 +35,8 @@ constexpr long long kWaitLimit = 20 * 60;
 constexpr long long kStandLimit = 60;
 // No flight of this chapter lasts longer.
 constexpr long long kFlightLimit = 30 * 60;
+// A question is read this long before it is answered.
+constexpr long long kReadQuestion = 2 * 60;
 
 bool sameSettings(const std::vector<stage::Settings::Entry>& a,
                   const std::vector<stage::Settings::Entry>& b) {
@@ -193,6 +197,7 @@ void Autoplay::step() {
             press(*game);
         } else if (talking(*game)) {
             waitingSince_ = frame_; // a long conversation is read out, however long it lasts
+            answerQuestion(*game);
         } else if (frame_ - waitingSince_ > kWaitLimit) {
             std::printf("[autoplay] the jump control did not come back\n");
             finish(Outcome::Stuck);
@@ -211,6 +216,31 @@ void Autoplay::step() {
     case Phase::Celebrating:
         break;
     }
+}
+
+void Autoplay::answerQuestion(const MainGame& game) {
+    // a question takes any touch outside its buttons as its first answer: once it has been read,
+    // touch beside it (the whole-game player answers questions itself before this player's turn)
+    const auto asking = [](const Npc* who) {
+        const PopupLayer* popup = who ? who->getTalkPopup() : nullptr;
+        return popup && popup->getHasButton() && popup->getFirstButton() && popup->getFirstButton()->isVisible();
+    };
+    bool asked = asking(game.npc);
+    for (const auto& character : game.npcs)
+        asked = asked || asking(character.get());
+    if (!asked) {
+        questionSince_ = -1;
+        return;
+    }
+    if (questionSince_ < 0)
+        questionSince_ = frame_;
+    if (frame_ - questionSince_ < kReadQuestion)
+        return;
+    questionSince_ = -1;
+    const stage::Vec2 corner = stage::ScreenAnchors::leftBottom() + stage::Vec2(10, 10);
+    stage::EventDispatcher* events = stage::Director::getInstance()->getEventDispatcher();
+    events->dispatchTouchBegan(corner);
+    events->dispatchTouchEnded(corner);
 }
 
 bool Autoplay::talking(const MainGame& game) {

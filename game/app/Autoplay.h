@@ -161,6 +161,9 @@ class Autoplay {
     int forecastTry(const MainGame& game, int index);
     /// A speech bubble is up (it takes every touch until it closes).
     static bool talking(const MainGame& game);
+    /// A question in a bubble is answered with its first button once it has been read.
+    void answerQuestion(const MainGame& game);
+    long long questionSince_ = -1;
     std::size_t forecastPress_ = static_cast<std::size_t>(-1);
     std::size_t forecastKnown_ = 0;
     std::vector<int> forecastOrder_;
