@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
 #include <iterator>
 #include <zlib.h>
 
@@ -44,7 +47,8 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes, bool 
 }
 
 std::vector<std::uint8_t> pngOf(const Image& image) {
-    const std::string path = testing::TempDir() + "embedded_image_test.png";
+    // one file per test process: ctest runs this file's tests side by side
+    const std::string path = testing::TempDir() + "embedded_image_test_" + std::to_string(::getpid()) + ".png";
     EXPECT_TRUE(image.savePng(path));
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
