@@ -574,6 +574,9 @@ bool MainGame::runMainStep(int key) {
         } else {
             stage::log("player non-enter BlackHole");
             chapterType = 0;
+            // the black hole's victory already began (and marked the chapter ending): staying plays
+            // the plain victory, which must not take that mark for a victory already shown
+            levelEnding = false;
             congratulations();
         }
         return true;

@@ -227,11 +227,15 @@ TEST_F(StoryTest, MemoryChapterTalkStartsWhenTheHeroPassesTheGeneral) {
 TEST_F(StoryTest, BlackHoleChoiceOfTheSpeechActor) {
     MainGame* game = open(1, 1);
     ASSERT_NE(game, nullptr);
+    game->levelEnding = true; // the question comes at the black hole's victory
     set(keys::TalkingButtonChoice, false);
     game->getNpc()->setNpcKeys(24);
     game->mainLineUpdate(0);
     EXPECT_EQ(game->getChapterType(), 0);
     EXPECT_TRUE(game->levelEnding);
+    // staying out of the hole plays the plain victory to its end buttons
+    wait(15);
+    EXPECT_TRUE(game->endButtonsShown);
 }
 
 TEST_F(StoryTest, MainLinkTalkingStartsTheHerosTalkOnlyInTypeOne) {
