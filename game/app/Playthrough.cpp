@@ -330,34 +330,42 @@ void Playthrough::playChapter(MainGame& game) {
         chapterPlayer_->begin();
         chapterAnswers_ = nextAnswer_;
         attemptSeen_ = -1;
+        playingLevel_ = game.level;
+        playingChapter_ = game.chapter;
     }
     if (chapterPlayer_->attempts() != attemptSeen_) {
         attemptSeen_ = chapterPlayer_->attempts();
         tapped_.clear();
         nextAnswer_ = chapterAnswers_;
     }
-    playingLevel_ = game.level;
-    playingChapter_ = game.chapter;
     if (wearMeteor(game) || tapCharacter(game))
         return;
     chapterPlayer_->step();
     if (!chapterPlayer_->finished())
         return;
     if (chapterPlayer_->stuck()) {
-        finish(true, "level " + std::to_string(game.level) + " chapter " + std::to_string(game.chapter) +
+        finish(true, "level " + std::to_string(playingLevel_) + " chapter " + std::to_string(playingChapter_) +
                          " not climbed");
+        return;
+    }
+    std::printf("[playthrough] won level %d chapter %d t=%.2f\n", playingLevel_, playingChapter_, now());
+    std::fflush(stdout);
+    noteHiddenWin(playingLevel_, playingChapter_);
+    const int global = 10 * (playingLevel_ - 1) + playingChapter_;
+    repeatWins_ = global == lastWonGlobal_ ? repeatWins_ + 1 : 0;
+    lastWonGlobal_ = global;
+    if (repeatWins_ > 0) {
+        finish(false, "");
+        return;
+    }
+    // a victory that restarts the scene as another chapter (the end of the memory of the gate) is
+    // played on from there; any other waits for its end buttons
+    if (game.level != playingLevel_ || game.chapter != playingChapter_) {
+        chapterPlayer_.reset();
         return;
     }
     chapterWon_ = true;
     wonAt_ = frame_;
-    std::printf("[playthrough] won level %d chapter %d t=%.2f\n", game.level, game.chapter, now());
-    std::fflush(stdout);
-    noteHiddenWin(game.level, game.chapter);
-    const int global = 10 * (game.level - 1) + game.chapter;
-    repeatWins_ = global == lastWonGlobal_ ? repeatWins_ + 1 : 0;
-    lastWonGlobal_ = global;
-    if (repeatWins_ > 0)
-        finish(false, "");
 }
 
 bool Playthrough::wearMeteor(MainGame& game) {
