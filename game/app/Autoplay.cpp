@@ -49,6 +49,9 @@ bool sameSettings(const std::vector<stage::Settings::Entry>& a,
 }
 
 bool onGoal(const MainGame& game) {
+    // a story may win the chapter before its goal (a rescue, a meteor shower): the victory has begun
+    if (game.levelEnding && !game.fallStarted)
+        return true;
     // a flight never lands: the flying chapter is won at its height, not on its ledge
     return game.chapterType != 10 && game.isStand && game.currentPlat && game.currentPlat->getHeroIsJump() == JumpTerminus;
 }

@@ -388,8 +388,10 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         detach(npcAt(3));
         detach(who);
         player->setFfkStand();
-        player->runAction(stage::Sequence::create(stage::DelayTime::create(3.0f),
-                                                  stage::CallFunc::create([this] { congratulations(); })));
+        // timed on the chapter, not on the hero: a landing's animation stops the hero's actions, and
+        // with them the victory
+        runAction(stage::Sequence::create(stage::DelayTime::create(3.0f),
+                                          stage::CallFunc::create([this] { congratulations(); })));
         showNode(energyBtn, false);
         energyEnabled = false;
         return true;
