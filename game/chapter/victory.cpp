@@ -437,7 +437,8 @@ void MainGame::menuNextCallback(stage::Ref*) {
     // level's own numbers
     const int current = get(keys::CurrentChapter);
     const int newestInLevel = get(keys::Chapter) - (level - 1) * 10;
-    if (current >= 1 && current < 10 && current < newestInLevel) {
+    // the lonely canyon leads on into the devil's cave, the one hidden chapter with a next button
+    if ((current >= 1 && current < 10 && current < newestInLevel) || (level == 3 && current == -28)) {
         set(keys::CurrentChapter, current + 1);
         replaceWithChapter();
         stage::log("this is normal chapter and the next level is %d", current + 1);

@@ -471,6 +471,7 @@ TEST_F(VictoryTest, NextLeadsToTheNextChapterOfTheLevelUpToTheNewest) {
         {"the newest chapter", 1, 6, 6, 6, 0},
         {"never past chapter 10", 1, 6, 10, 20, 0},
         {"never from a hidden chapter", 1, 6, -1, 9, 0},
+        {"but from the lonely canyon into the devil's cave", 3, 2, -28, 31, -27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
