@@ -468,6 +468,10 @@ int Autoplay::forecastTry(const MainGame& game, int index) {
         jump.gravity = 2412 * game.particleSpeed;
         jump.combo = game.comboCount;
         jump.landTime = game.landTime;
+        if (game.level == 4) {
+            const playerDirection arrow = game.currentPlat->getPlatDir();
+            jump.push = arrow == PlayerLeft ? -160.0f : arrow == PlayerRight ? 160.0f : 0.0f;
+        }
         forecastOrder_ = jumpforecast::tryOrder(jump, maxHold_, kStride);
     }
     return index < static_cast<int>(forecastOrder_.size()) ? forecastOrder_[static_cast<std::size_t>(index)] : index;

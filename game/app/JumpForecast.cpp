@@ -42,7 +42,7 @@ bool lands(const Jump& jump, int frames, float* offCentre) {
     const float startY = jump.heroY;
     float y = startY;
     float vy = jump.launch - static_cast<float>(std::min(count, 2) * 110);
-    const float vx = ride.speed / 1.5f;
+    const float vx = ride.speed / 1.5f + jump.push;
     const float g = jump.gravity * jump.comboGravity[std::min(count, 2)];
     for (int f = 0; f < kLongestFlight; ++f) {
         vy -= g * kStep;

@@ -32,6 +32,7 @@ struct Jump {
     float comboGravity[3] = {1.0f, 0.85f, 0.78f};
     int combo = 0;            // the combo count before this jump
     float landTime = 1;       // seconds the hero has stood since his landing
+    float push = 0;           // a sideways speed the take-off platform adds in the air (level 4's arrows)
 };
 
 /// Whether a hold of `frames` (of 1/60 s) lands the hero on a platform of `above`, and how far from
