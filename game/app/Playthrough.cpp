@@ -16,10 +16,12 @@
 #include "stage/menus/MenuItem.h"
 #include "stage/menus/MenuItemImage.h"
 #include "stage/menus/MenuItemSprite.h"
+#include "stage/menus/MenuItemToggle.h"
 #include "stage/menus/NinePatchButton.h"
 #include "stage/scene/Scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -370,22 +372,30 @@ void Playthrough::playChapter(MainGame& game) {
 
 bool Playthrough::wearMeteor(MainGame& game) {
     constexpr int kMeteor = 2; // the meteor's place among the powers of the pause panel
-    if (game.chapterType != 1 || !get(keys::meteor) || game.levelEnding)
+    // worn for the black hole only: the other chapters are climbed as they were tuned, with no power
+    const int wanted = game.chapterType == 1 && get(keys::meteor) ? kMeteor : 0;
+    const int worn = get(keys::particleChoice);
+    if (game.levelEnding || (!game.isPaused && worn == wanted))
         return false;
     if (!game.isPaused) {
-        if (get(keys::particleChoice) == kMeteor || !readyToJump(game) || !game.pauseBtn ||
-            !shownOnScreen(game.pauseBtn))
+        if (!readyToJump(game) || !game.pauseBtn || !shownOnScreen(game.pauseBtn))
             return false;
-        std::printf("[playthrough] wear the meteor t=%.2f\n", now());
+        std::printf("[playthrough] %s t=%.2f\n", wanted ? "wear the meteor" : "take the power off", now());
         tap(game.pauseBtn);
         return true;
     }
     if (frame_ - lastTap_ < kBetweenTaps)
         return true;
-    if (get(keys::particleChoice) != kMeteor) {
-        if (game.meteorToggle && shownOnScreen(game.meteorToggle))
-            tap(game.meteorToggle);
-        return true;
+    if (worn != wanted) {
+        // choosing the meteor, or touching the power worn again to take it off
+        const std::array<stage::MenuItemToggle*, 6> toggles{game.smokeToggle, game.meteorToggle, game.fireToggle,
+                                                             game.galaxyToggle, game.sunToggle, game.flowerToggle};
+        const int choice = wanted ? wanted : worn;
+        stage::MenuItemToggle* toggle = choice >= 1 && choice <= 6 ? toggles[static_cast<std::size_t>(choice - 1)] : nullptr;
+        if (toggle && shownOnScreen(toggle)) {
+            tap(toggle);
+            return true;
+        }
     }
     if (game.returnBtn && shownOnScreen(game.returnBtn))
         tap(game.returnBtn);
@@ -472,7 +482,9 @@ void Playthrough::endButtons(MainGame& game) {
             tap(button);
             return;
         }
-    if (frame_ - wonAt_ > kVictoryPatience)
+    // a performance plays on in its own time (the closing of the last level runs over a minute)
+    const long long patience = game.chapterType == 4 ? kVictoryPatience * 10 : kVictoryPatience;
+    if (frame_ - wonAt_ > patience)
         finish(true, "level " + std::to_string(game.level) + " chapter " + std::to_string(game.chapter) +
                          ": the victory leads nowhere yet");
 }

@@ -57,8 +57,9 @@ class Playthrough {
     /// ferryman's or the egg's are asked only that way): taps one untapped character that stands in
     /// view, away from the buttons, when the hero stands ready to jump. True when it tapped.
     bool tapCharacter(MainGame& game);
-    /// The black-hole chapter is climbed wearing the meteor, as its star asks: the pause panel is
-    /// opened, the meteor chosen and the panel closed. True while it is at it.
+    /// The black-hole chapter is climbed wearing the meteor, as its star asks, and every other
+    /// chapter with no power: the pause panel is opened, the power chosen or taken off and the
+    /// panel closed. True while it is at it.
     bool wearMeteor(MainGame& game);
     /// The hero stands ready to jump, no bubble is up and the last tap has had its effect.
     bool readyToJump(const MainGame& game) const;
