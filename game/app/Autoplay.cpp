@@ -146,6 +146,7 @@ void Autoplay::startAttempt() {
     stage::Director::getInstance()->replaceScene(scene);
     phase_ = Phase::Starting;
     frame_ = 0;
+    movingFrames_ = 0;
     pressIndex_ = 0;
     standingSince_ = -1;
 }
@@ -180,6 +181,8 @@ void Autoplay::step() {
         }
         return;
     }
+    if (game->platMoving)
+        ++movingFrames_;
     if (phase_ == Phase::Starting) {
         phase_ = Phase::Waiting;
         waitingSince_ = 0;
@@ -277,12 +280,14 @@ void Autoplay::press(MainGame& game) {
     if (pressIndex_ < known_.size()) {
         holdFrames_ = known_[pressIndex_].frames;
         known_[pressIndex_].screen = game.jumpScreenNum;
+        known_[pressIndex_].travel = travelBeforePress(game);
     } else {
         maxHold_ = maxHoldOverride_ > 0 ? maxHoldOverride_ : maxHold(game.chapterType);
         holdFrames_ = holdOfTry(forecastTry(game, candidate_), maxHold_);
     }
     holdLeft_ = holdFrames_;
     screenAtPress_ = game.jumpScreenNum;
+    travelAtPress_ = travelBeforePress(game);
     const stage::Vec2 at =
         game.energyBtn->getParent()
             ? game.energyBtn->getParent()->convertToWorldSpace(game.energyBtn->getPosition())
@@ -431,6 +436,14 @@ void Autoplay::fly(MainGame& game) {
     events->dispatchTouchEnded(at);
 }
 
+int Autoplay::travelBeforePress(const MainGame& game) const {
+    // level 4's platforms move from the chapter's start until the first screen change, whether
+    // the button is held or not: the frames they have moved before this press
+    if (game.level != 4 || !onePressPerScreen(game.chapterType))
+        return 0;
+    return static_cast<int>(movingFrames_);
+}
+
 int Autoplay::forecastTry(const MainGame& game, int index) {
     // where the platforms wait for the press, the hold sets up a chain of throws: no forecast
     if (onePressPerScreen(game.chapterType) || game.chapterType == 10 || !game.currentPlat || !game.player ||
@@ -480,7 +493,7 @@ int Autoplay::forecastTry(const MainGame& game, int index) {
 void Autoplay::keepPress() {
     if (pressIndex_ < known_.size())
         return;
-    known_.push_back({holdFrames_, screenAtPress_});
+    known_.push_back({holdFrames_, screenAtPress_, 0, travelAtPress_});
     // where on the platform the hero came down last: off the middle, the next jump goes sideways
     const char* landing = landedAt_ == 2 ? "left edge" : landedAt_ == 3 ? "right edge" : "middle";
     std::printf("[autoplay] press %zu on screen %d: hold %d frames (%s s) after %d tries, landed %s\n",
@@ -557,11 +570,13 @@ void Autoplay::finish(Outcome outcome) {
     float first = 0, second = 0;
     bool haveFirst = false, haveSecond = false;
     for (const Press& p : known_) {
+        // the helper puts the platforms back where the file has them and then holds: where they
+        // never wait for a press, its hold also covers their travel before the press
         if (p.screen == 0 && !haveFirst) {
-            first = helperTime(p.frames);
+            first = helperTime(p.frames + p.travel);
             haveFirst = true;
         } else if (p.screen == 1 && !haveSecond) {
-            second = helperTime(p.frames);
+            second = helperTime(p.frames + p.travel);
             haveSecond = true;
         }
     }

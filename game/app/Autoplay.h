@@ -124,7 +124,10 @@ class Autoplay {
         int frames = 0;
         int screen = 0;   // screens climbed when the press began
         int tryIndex = 0; // the try that found it
+        int travel = 0;   // frames the platforms had moved before the press (where they never wait)
     };
+    /// The frames of this attempt the platforms have moved so far.
+    long long movingFrames_ = 0;
 
     void startAttempt();
     void restoreSettings();
@@ -161,6 +164,8 @@ class Autoplay {
     int forecastTry(const MainGame& game, int index);
     /// A speech bubble is up (it takes every touch until it closes).
     static bool talking(const MainGame& game);
+    int travelBeforePress(const MainGame& game) const;
+    int travelAtPress_ = 0;
     /// A question in a bubble is answered with its first button once it has been read.
     void answerQuestion(const MainGame& game);
     long long questionSince_ = -1;
