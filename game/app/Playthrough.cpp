@@ -31,6 +31,8 @@ constexpr double kStep = 1.0 / 60;
 // A person looks before tapping: a screen is read for a moment, a button waits to be seen.
 constexpr int kLookFrames = 45;
 constexpr int kBetweenTaps = 20;
+// A question's buttons show within this many frames, or never.
+constexpr long long kButtonsPatience = 4 * 60;
 // An answered bubble is gone well within this many frames.
 constexpr long long kAnswerClosing = 120;
 // Nothing to press for this long on a menu screen: the player has nothing further to do there.
@@ -164,8 +166,23 @@ bool Playthrough::answerQuestion(stage::Node* root) {
         if (auto* button = dynamic_cast<stage::NinePatchButton*>(n); button && shownOnScreen(button))
             buttons.push_back(button);
     });
-    if (buttons.empty() || frame_ - lastTap_ < kBetweenTaps)
-        return true; // the buttons are still appearing
+    if (question != asking_) {
+        asking_ = question;
+        askedAt_ = frame_;
+    }
+    if (frame_ - lastTap_ < kBetweenTaps)
+        return true;
+    if (buttons.empty()) {
+        // the buttons are still appearing; a question whose buttons never show (drawn under a fading
+        // layer) is answered by a touch on the bubble, which takes it as the first answer
+        if (frame_ - askedAt_ < kButtonsPatience)
+            return true;
+        answered_ = question;
+        answeredAt_ = frame_;
+        std::printf("[playthrough] answer 1 (no buttons showed) t=%.2f\n", now());
+        tap(question);
+        return true;
+    }
     const int answer = nextAnswer_ < answers_.size() ? answers_[nextAnswer_] : 1;
     ++nextAnswer_;
     stage::NinePatchButton* first = question->getFirstButton();
