@@ -10,6 +10,7 @@
 #include "game/menus/LevelsGame.h"
 #include "game/menus/StartGame.h"
 #include "game/tutorial/FirstPlay.h"
+#include "stage/base/Rect.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/input/EventDispatcher.h"
@@ -32,7 +33,7 @@ constexpr double kStep = 1.0 / 60;
 constexpr int kLookFrames = 45;
 constexpr int kBetweenTaps = 20;
 // A question's buttons show within this many frames, or never.
-constexpr long long kButtonsPatience = 4 * 60;
+constexpr long long kButtonsPatience = 12 * 60;
 // An answered bubble is gone well within this many frames.
 constexpr long long kAnswerClosing = 120;
 // Nothing to press for this long on a menu screen: the player has nothing further to do there.
@@ -156,8 +157,10 @@ bool Playthrough::answerQuestion(stage::Node* root) {
         if (auto* popup = dynamic_cast<PopupLayer*>(n); popup && popup->getHasButton() && shownOnScreen(popup))
             question = popup;
     });
-    if (!question)
+    if (!question) {
+        asking_ = nullptr; // a later bubble may take the same address: it is a new question
         return false;
+    }
     // a bubble already answered stays up while it closes: it takes no second answer
     if (question == answered_ && frame_ - answeredAt_ < kAnswerClosing)
         return true;
@@ -443,6 +446,10 @@ bool Playthrough::tapCharacter(MainGame& game) {
     // begins again when its princess is tapped)
     if (game.chapter == -14 || game.chapter == -15 || !readyToJump(game))
         return false;
+    // a touch is matched to the characters as if the view stood still at its screen: not while the
+    // view still scrolls to it
+    if (game.getPlayLayer() && game.getPlayLayer()->getNumberOfRunningActions() > 0)
+        return false;
     const stage::Vec2 low = stage::ScreenAnchors::leftBottom(), high = stage::ScreenAnchors::rightTop();
     for (const auto& who : game.npcs) {
         const Npc* character = who.get();
@@ -453,18 +460,32 @@ bool Playthrough::tapCharacter(MainGame& game) {
             continue;
         if (std::find(tapped_.begin(), tapped_.end(), character) != tapped_.end())
             continue;
-        // the upper half of the figure first: a character on the start platform stands beside the
-        // head-up display's bottom row of buttons
+        // a point of the figure clear of every button of the head-up display (its left column of
+        // items reaches low over the start platform, where the short characters stand)
         const stage::Vec2 centre = character->getParent()->convertToWorldSpace(character->getPosition());
-        const float height = character->GetSprite()->getContentSize().height;
-        const stage::Vec2 energy = game.energyBtn->getParent()
-                                       ? game.energyBtn->getParent()->convertToWorldSpace(game.energyBtn->getPosition())
-                                       : game.energyBtn->getPosition();
+        const stage::Size size = character->GetSprite()->getContentSize();
+        std::vector<stage::Rect> buttons;
+        for (const stage::Node* button : {static_cast<const stage::Node*>(game.energyBtn),
+                                          static_cast<const stage::Node*>(game.pauseBtn),
+                                          static_cast<const stage::Node*>(game.questionBtn),
+                                          static_cast<const stage::Node*>(game.helperBtn),
+                                          static_cast<const stage::Node*>(game.quiteBtn),
+                                          static_cast<const stage::Node*>(game.reliveBtn)}) {
+            if (!button || !button->isVisible())
+                continue;
+            const stage::Vec2 at = worldCentre(button);
+            const stage::Size box = button->getContentSize();
+            buttons.emplace_back(at.x - box.width / 2 - 20, at.y - box.height / 2 - 20, box.width + 40,
+                                 box.height + 40);
+        }
         stage::Vec2 at;
         bool clear = false;
-        for (const stage::Vec2 point : {centre + stage::Vec2(0, height * 0.3f), centre}) {
-            clear = point.x >= low.x + 60 && point.x <= high.x - 60 && point.y >= low.y + 230 &&
-                    point.y <= high.y - 160 && point.distance(energy) > 160;
+        for (const stage::Vec2 offset : {stage::Vec2(0, 0.3f), stage::Vec2(0, 0), stage::Vec2(-0.3f, 0),
+                                         stage::Vec2(0.3f, 0), stage::Vec2(0, -0.3f)}) {
+            const stage::Vec2 point = centre + stage::Vec2(offset.x * size.width, offset.y * size.height);
+            clear = point.x >= low.x + 20 && point.x <= high.x - 20 && point.y >= low.y + 20 && point.y <= high.y - 20;
+            for (const stage::Rect& box : buttons)
+                clear = clear && !box.containsPoint(point);
             if (clear) {
                 at = point;
                 break;
