@@ -395,13 +395,17 @@ bool Playthrough::wearMeteor(MainGame& game) {
     // worn for the black hole only: the other chapters are climbed as they were tuned, with no power
     const int wanted = game.chapterType == 1 && get(keys::meteor) ? kMeteor : 0;
     const int worn = get(keys::particleChoice);
-    if (game.levelEnding || (!game.isPaused && worn == wanted))
+    if (!game.isPaused)
+        changingPower_ = false;
+    // a pause this player did not open for the power (a gift, the fall) is none of its business
+    if (game.levelEnding || (!game.isPaused && worn == wanted) || (game.isPaused && !changingPower_))
         return false;
     if (!game.isPaused) {
         if (!readyToJump(game) || !game.pauseBtn || !shownOnScreen(game.pauseBtn))
             return false;
         std::printf("[playthrough] %s t=%.2f\n", wanted ? "wear the meteor" : "take the power off", now());
         tap(game.pauseBtn);
+        changingPower_ = true;
         return true;
     }
     if (frame_ - lastTap_ < kBetweenTaps)

@@ -97,6 +97,7 @@ class Playthrough {
     std::vector<const stage::Node*> tapped_;
     const stage::Node* answered_ = nullptr; // the last bubble answered, and when
     long long answeredAt_ = -1000;
+    bool changingPower_ = false; // the pause panel is open to change the power
     const stage::Node* asking_ = nullptr; // the question on screen, and since when
     long long askedAt_ = 0;
     int playingLevel_ = 0;
