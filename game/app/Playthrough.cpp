@@ -209,8 +209,9 @@ void Playthrough::onScene(stage::Scene* scene, const std::string& name) {
         return;
 
     if (name == chapterSceneName) {
-        if (scene == leaving_)
+        if (scene == leaving_.get())
             return;
+        leaving_ = nullptr; // the next chapter runs
         if (auto* game = findIn<MainGame>(scene))
             playChapter(*game);
         return;
@@ -520,7 +521,7 @@ void Playthrough::endButtons(MainGame& game) {
         if (button && button->isEnabled() && shownOnScreen(button)) {
             chapterPlayer_.reset();
             chapterWon_ = false;
-            leaving_ = scene_.get();
+            leaving_ = scene_;
             tap(button);
             return;
         }

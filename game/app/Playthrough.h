@@ -88,7 +88,8 @@ class Playthrough {
     long long lastTap_ = -1000;
 
     /// The chapter scene left by an end button: it still runs while the next one fades in.
-    stage::Scene* leaving_ = nullptr;
+    /// Held, so that the scene that follows cannot take its address while it is still told apart.
+    stage::RefPtr<stage::Scene> leaving_;
     std::unique_ptr<Autoplay> chapterPlayer_;
     /// The chapter player's attempt the taps and answers below belong to: every attempt starts from
     /// the same stored state, so it taps the same characters and meets the same questions again.
