@@ -4,6 +4,7 @@
 #include "game/app/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "stage/data/Assets.h"
+#include "stage/data/PropertyList.h"
 #include "stage/director/Director.h"
 #include "stage/platform/SdlPlatform.h"
 #include "stage/platform/View.h"
@@ -12,6 +13,7 @@
 #include "stage/storage/Settings.h"
 #include "stage/util/Log.h"
 
+#include <cstdio>
 #include <string>
 
 namespace bench {
@@ -51,6 +53,41 @@ inline bool offscreenView() {
     director->setView(stage::View::create("Brindlewick"));
     director->setDesignResolutionSize(852, 1136, stage::ResolutionPolicy::FixedHeight);
     return director->getView()->renderer() != nullptr;
+}
+
+/// The chapter (1 to 10) of `level` whose setting file places the most rows below its "maxblock"
+/// (with `litOnly`, the characters and blocks only: coins carry no light), or 0 when the level has no
+/// content; the story flags those rows name are stored true, so that every one of them is placed.
+inline int busiestChapter(int level, int& placed, bool litOnly = false) {
+    int best = 0;
+    placed = -1;
+    char path[64];
+    std::snprintf(path, sizeof path, "levelsGame/levels/level%02d.xml", level);
+    stage::PropertyList entries = stage::PropertyList::load(path);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto entry = entries.row(i);
+        const int chapter = entry.getInt("level"); // a chapter entry is keyed by "level"
+        if (chapter < 1 || chapter > 10) continue;
+        std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 10 * level + chapter);
+        stage::PropertyList rows = stage::PropertyList::load(path);
+        int count = 0;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (rows.row(r).getInt("block") < entry.getInt("maxblock") && (!litOnly || rows.row(r).getInt("crush") != 3))
+                ++count;
+        if (count > placed) {
+            placed = count;
+            best = chapter;
+        }
+    }
+    if (best == 0) return 0;
+    std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 10 * level + best);
+    stage::PropertyList rows = stage::PropertyList::load(path);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto row = rows.row(r);
+        const std::string name = row.getString("name");
+        if (row.getInt("npc") > 0 && name.size() > 1 && name != "onlyCreateOneTime") set(keys::flag(name), true);
+    }
+    return best;
 }
 
 } // namespace bench

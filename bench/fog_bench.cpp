@@ -17,40 +17,6 @@
 
 namespace {
 
-/// The level-2 chapter (1 to 10) whose setting file places the most lit rows below its "maxblock", or 0
-/// when level 2 has no content; the story flags those rows name are stored true.
-int busiestLevel2Chapter(int& placed) {
-    int best = 0;
-    placed = -1;
-    stage::PropertyList level = stage::PropertyList::load("levelsGame/levels/level02.xml");
-    for (size_t i = 0; i < level.size(); ++i) {
-        auto entry = level.row(i);
-        const int chapter = entry.getInt("level"); // a chapter entry is keyed by "level"
-        if (chapter < 1 || chapter > 10) continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 20 + chapter);
-        stage::PropertyList rows = stage::PropertyList::load(path);
-        int count = 0;
-        for (size_t r = 0; r < rows.size(); ++r)
-            // coins carry no light: count the characters and blocks, which each carry three
-            if (rows.row(r).getInt("block") < entry.getInt("maxblock") && rows.row(r).getInt("crush") != 3) ++count;
-        if (count > placed) {
-            placed = count;
-            best = chapter;
-        }
-    }
-    if (best == 0) return 0;
-    char path[64];
-    std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 20 + best);
-    stage::PropertyList rows = stage::PropertyList::load(path);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        auto row = rows.row(r);
-        const std::string name = row.getString("name");
-        if (row.getInt("npc") > 0 && name.size() > 1 && name != "onlyCreateOneTime") set(keys::flag(name), true);
-    }
-    return best;
-}
-
 MainGame* runningChapter() {
     return static_cast<MainGame*>(stage::Director::getInstance()->getRunningScene()->getChildAt(0));
 }
@@ -59,7 +25,7 @@ MainGame* runningChapter() {
 MainGame* openBusiest(benchmark::State& state, int& chapter, int& placed) {
     set(keys::heroTalk, 200); // no opening speech: the chapter starts at once
     set(keys::CurrentLevels, 2);
-    chapter = busiestLevel2Chapter(placed);
+    chapter = bench::busiestChapter(2, placed, true);
     if (chapter == 0) {
         state.SkipWithError("no level-2 content");
         return nullptr;

@@ -26,38 +26,6 @@
 
 namespace {
 
-/// The level-1 chapter (1 to 10) whose setting file places the most rows below its "maxblock"; the
-/// story flags those rows name are stored true so that every one of them is placed.
-int busiestLevel1Chapter(int& placed) {
-    int best = 1;
-    placed = -1;
-    stage::PropertyList level = stage::PropertyList::load("levelsGame/levels/level01.xml");
-    for (size_t i = 0; i < level.size(); ++i) {
-        auto entry = level.row(i);
-        const int chapter = entry.getInt("level"); // a chapter entry is keyed by "level"
-        if (chapter < 1 || chapter > 10) continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 10 + chapter);
-        stage::PropertyList rows = stage::PropertyList::load(path);
-        int count = 0;
-        for (size_t r = 0; r < rows.size(); ++r)
-            if (rows.row(r).getInt("block") < entry.getInt("maxblock")) ++count;
-        if (count > placed) {
-            placed = count;
-            best = chapter;
-        }
-    }
-    char path[64];
-    std::snprintf(path, sizeof path, "levelsGame/levels/setting%02d.xml", 10 + best);
-    stage::PropertyList rows = stage::PropertyList::load(path);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        auto row = rows.row(r);
-        const std::string name = row.getString("name");
-        if (row.getInt("npc") > 0 && name.size() > 1 && name != "onlyCreateOneTime") set(keys::flag(name), true);
-    }
-    return best;
-}
-
 MainGame* runningChapter() {
     return static_cast<MainGame*>(stage::Director::getInstance()->getRunningScene()->getChildAt(0));
 }
@@ -67,7 +35,7 @@ void BM_TickBusiestLevel1Chapter(benchmark::State& state) {
     set(keys::heroTalk, 200); // no opening speech: the chapter starts at once
     bench::loadSheets();
     int placed = 0;
-    const int chapter = busiestLevel1Chapter(placed);
+    const int chapter = bench::busiestChapter(1, placed);
     set(keys::CurrentChapter, chapter);
     stage::Director* director = stage::Director::getInstance();
     director->runWithScene(MainGame::createScene());
