@@ -441,7 +441,10 @@ bool Playthrough::readyToJump(const MainGame& game) const {
 }
 
 void Playthrough::noteHiddenWin(int level, int chapter) {
-    // the chapters behind each level's hidden button (level 3's is its story button without the war)
+    // the chapters behind each level's hidden button (level 3's is its story button without the war);
+    // the High Tower is climbed again once Starry has come home, for its meteor shower
+    if (level == 1 && chapter == -3 && !get(keys::StarryWillComeBack))
+        return;
     if ((level == 1 && chapter == -3) || (level == 2 && chapter == -15) || (level == 3 && chapter == -28))
         hiddenWon_.push_back(level);
 }
