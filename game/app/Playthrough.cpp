@@ -247,6 +247,10 @@ void Playthrough::onScene(stage::Scene* scene, const std::string& name) {
         if (!chapters)
             return;
         const int level = get(keys::CurrentLevels);
+        if (towerAgain_ && get(keys::StarryWillComeBack)) {
+            towerAgain_ = false;
+            hiddenWon_.erase(std::remove(hiddenWon_.begin(), hiddenWon_.end(), 1), hiddenWon_.end());
+        }
         // a level's hidden chapter is played once; after it the newest chapter again
         if (stage::MenuItem* hidden = chapters->getHideBtn();
             hidden && hidden->isEnabled() && shownOnScreen(hidden) &&
@@ -444,7 +448,7 @@ void Playthrough::noteHiddenWin(int level, int chapter) {
     // the chapters behind each level's hidden button (level 3's is its story button without the war);
     // the High Tower is climbed again once Starry has come home, for its meteor shower
     if (level == 1 && chapter == -3 && !get(keys::StarryWillComeBack))
-        return;
+        towerAgain_ = true;
     if ((level == 1 && chapter == -3) || (level == 2 && chapter == -15) || (level == 3 && chapter == -28))
         hiddenWon_.push_back(level);
 }

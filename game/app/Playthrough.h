@@ -107,6 +107,7 @@ class Playthrough {
     long long wonAt_ = 0;
     int lastWonGlobal_ = -1000;
     std::vector<int> hiddenWon_; // the levels whose hidden chapter has been won
+    bool towerAgain_ = false;    // the High Tower was climbed before Starry came home
     int repeatWins_ = 0;
 
     bool tutorialOnly_ = false;
