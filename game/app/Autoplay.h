@@ -116,6 +116,9 @@ class Autoplay {
     /// The ways of flying tried one after the other before a flight is given up.
     static constexpr int kFlightStyles = 8;
 
+    /// A speech bubble is up (it takes every touch until it closes).
+    static bool talking(const MainGame& game);
+
   private:
     enum class Outcome { Playing, Goal, Stuck };
     enum class Phase { Starting, Waiting, Holding, Flying, Celebrating };
@@ -162,8 +165,6 @@ class Autoplay {
     /// Where the platforms never stop, the tries of a press are ordered by a forecast of where each
     /// hold comes down (the landings first); the order is kept for the press it was made for.
     int forecastTry(const MainGame& game, int index);
-    /// A speech bubble is up (it takes every touch until it closes).
-    static bool talking(const MainGame& game);
     int travelBeforePress(const MainGame& game) const;
     int travelAtPress_ = 0;
     /// A question in a bubble is answered with its first button once it has been read.

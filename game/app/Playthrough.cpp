@@ -435,13 +435,7 @@ bool Playthrough::readyToJump(const MainGame& game) const {
     if (!game.energyEnabled || !game.energyBtn || !shownOnScreen(game.energyBtn) || !game.isStand ||
         game.isPressing || game.isPaused || game.levelEnding || !game.player || frame_ - lastTap_ < kBetweenTaps)
         return false;
-    const auto talking = [](const Npc* who) { return who && (who->getIsTalking() || who->getTalkPopup()); };
-    if (talking(game.npc))
-        return false;
-    for (const auto& who : game.npcs)
-        if (talking(who.get()))
-            return false;
-    return true;
+    return !Autoplay::talking(game);
 }
 
 void Playthrough::noteHiddenWin(int level, int chapter) {
