@@ -22,7 +22,6 @@
 #include "stage/scene/Scene.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -417,10 +416,7 @@ bool Playthrough::wearMeteor(MainGame& game) {
         return true;
     if (worn != wanted) {
         // choosing the meteor, or touching the power worn again to take it off
-        const std::array<stage::MenuItemToggle*, 6> toggles{game.smokeToggle, game.meteorToggle, game.fireToggle,
-                                                             game.galaxyToggle, game.sunToggle, game.flowerToggle};
-        const int choice = wanted ? wanted : worn;
-        stage::MenuItemToggle* toggle = choice >= 1 && choice <= 6 ? toggles[static_cast<std::size_t>(choice - 1)] : nullptr;
+        stage::MenuItemToggle* toggle = game.toggleOfChoice(wanted ? wanted : worn);
         if (toggle && shownOnScreen(toggle)) {
             tap(toggle);
             return true;

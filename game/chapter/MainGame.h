@@ -499,6 +499,8 @@ class MainGame : public stage::Layer {
     stage::MenuItemToggle* galaxyToggle = nullptr;
     stage::MenuItemToggle* sunToggle = nullptr;
     stage::MenuItemToggle* flowerToggle = nullptr;
+    /// The pause panel's toggle of power `choice` (1 smoke … 6 flower); null for any other.
+    stage::MenuItemToggle* toggleOfChoice(int choice) const;
     stage::Sprite* gravitySign = nullptr;
     stage::Sprite* pauseBG02Sprite = nullptr;
     stage::Sprite* pauseBG03Sprite = nullptr;
@@ -583,7 +585,6 @@ class MainGame : public stage::Layer {
     void helperRelease();
     /// The character that flees ahead of the hero (level 3, chapter -15) and the one that rides it.
     void followerRules();
-    stage::MenuItemToggle* toggleOfChoice(int choice) const;
     /// Sets the four jump multipliers, in the members and in the store.
     void storeMultipliers(float speed, float parameter, float jump, float fireRange);
     /// Shows or hides the end buttons the chapter type offers after a victory.
