@@ -1,7 +1,7 @@
 #pragma once
 // What the chapter benchmarks share: the real asset root with a clean store and no log output, every
 // sheet the game loads at start, and an offscreen GL view at the design size.
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "stage/data/Assets.h"
 #include "stage/data/PropertyList.h"

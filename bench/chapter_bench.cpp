@@ -2,7 +2,7 @@
 // play with every platform moving while a falling hero is tested against every landing rectangle
 // (the worst case of the landing scan: it hits none and so never stops early).
 #include "game/actors/Hero.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/data/Assets.h"
 #include "stage/director/Director.h"

@@ -2,7 +2,7 @@
 // (headless), and the time from a cold start — every sheet loaded, the chapter built — to its first
 // frame drawn offscreen.
 #include "bench/RealContent.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGame.h"
 #include "stage/data/Assets.h"

@@ -3,7 +3,7 @@
 // placed, each character and block with its three lights), and one frame of it drawn offscreen with
 // the fog and the two light clips.
 #include "bench/RealContent.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/data/PropertyList.h"
 #include "stage/director/Director.h"

@@ -4,7 +4,7 @@
 // and the pause panel open with every power owned; and the victory's frames drawn offscreen, from
 // its first frame through the score bar with its gift boxes, fireworks and the power's particles.
 #include "bench/RealContent.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "game/chapter/MainGame.h"
 #include "stage/data/Assets.h"

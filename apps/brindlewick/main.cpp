@@ -1,9 +1,10 @@
 // The desktop entry point: parses the command line and hands the game to the runner.
-#include "game/app/AssetNames.h"
-#include "game/app/Autoplay.h"
-#include "game/app/Playthrough.h"
 #include "game/app/GameApplication.h"
-#include "game/app/Scenes.h"
+#include "game/app/GameScenes.h"
+#include "game/dev/AssetCatalog.h"
+#include "game/dev/Autoplay.h"
+#include "game/dev/DevScenes.h"
+#include "game/dev/Playthrough.h"
 #include "stage/app/RunOptions.h"
 #include "stage/app/Runner.h"
 #include "stage/app/SceneRegistry.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     stage::SceneRegistry::add("demo", stage::createDemoScene);
     stage::SceneRegistry::add("gallery", stage::Gallery::createScene);
     registerGameScenes();
+    registerDevScenes();
 
     stage::RunnerHooks hooks;
     hooks.listAssets = [] {

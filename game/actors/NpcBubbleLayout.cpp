@@ -1,6 +1,6 @@
 #include "game/actors/NpcBubbleLayout.h"
 
-#include "game/app/Language.h"
+#include "game/core/Language.h"
 #include "stage/util/Log.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "game/actors/NpcAssets.h"
 #include "game/actors/NpcBubbleLayout.h"
 #include "game/actors/PopupLayer.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/util/Log.h"

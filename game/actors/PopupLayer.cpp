@@ -1,7 +1,7 @@
 #include "game/actors/PopupLayer.h"
 
 #include "game/actors/PopupLayerAssets.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "stage/actions/Actions.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/render/Texture.h"

@@ -1,9 +1,9 @@
 #include "game/app/Loading.h"
 
-#include "game/app/Keys.h"
-#include "game/app/Language.h"
+#include "game/core/Keys.h"
+#include "game/core/Language.h"
 #include "game/app/LoadingAssets.h"
-#include "game/app/Scenes.h"
+#include "game/core/Scenes.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"

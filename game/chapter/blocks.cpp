@@ -1,6 +1,6 @@
 #include "game/actors/FrameNamePattern.h"
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
 #include "stage/actions/Actions.h"

@@ -1,5 +1,5 @@
-#include "game/app/Keys.h"
-#include "game/app/Language.h"
+#include "game/core/Keys.h"
+#include "game/core/Language.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/text/Label.h"

@@ -1,7 +1,7 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
 #include "stage/actions/Actions.h"

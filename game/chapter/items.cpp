@@ -1,5 +1,5 @@
 #include "game/actors/Hero.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
 #include "stage/actions/Actions.h"

@@ -1,7 +1,7 @@
 #include "game/menus/Level.h"
 
-#include "game/app/Keys.h"
-#include "game/app/Scenes.h"
+#include "game/core/Keys.h"
+#include "game/core/Scenes.h"
 #include "game/menus/LevelAssets.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"

@@ -1,9 +1,9 @@
 #include "game/menus/LevelsGame.h"
 
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
-#include "game/app/Language.h"
-#include "game/app/Scenes.h"
+#include "game/core/Keys.h"
+#include "game/core/Language.h"
+#include "game/core/Scenes.h"
 #include "game/menus/LevelsGameAssets.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/Director.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/AssetNames.h"
+#include "game/core/AssetNames.h"
 
 #include <array>
 #include <string_view>

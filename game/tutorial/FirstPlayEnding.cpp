@@ -3,8 +3,8 @@
 
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
-#include "game/app/Scenes.h"
+#include "game/core/Keys.h"
+#include "game/core/Scenes.h"
 #include "game/tutorial/FirstPlay.h"
 #include "game/tutorial/FirstPlayAssets.h"
 #include "stage/actions/Actions.h"

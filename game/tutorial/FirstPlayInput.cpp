@@ -3,7 +3,7 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/tutorial/FirstPlay.h"
 #include "game/tutorial/FirstPlayAssets.h"
 #include "stage/actions/Actions.h"

@@ -1,6 +1,6 @@
 #include "game/tutorial/TutorialTexts.h"
 
-#include "game/app/Language.h"
+#include "game/core/Language.h"
 #include "game/tutorial/FirstPlayAssets.h"
 #include "stage/data/Assets.h"
 #include "stage/data/PropertyList.h"

@@ -4,7 +4,7 @@
 
 #include "game/actors/Npc.h"
 #include "game/actors/PopupLayer.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/scene/Layer.h"
 #include "stage/util/LogCapture.h"

@@ -1,5 +1,5 @@
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "stage/util/LogCapture.h"
 #include "tests/game/actors/NpcFixture.h"
 

@@ -1,5 +1,5 @@
 #include "game/actors/PopupLayer.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "stage/actions/ActionManager.h"
 #include "stage/director/Director.h"
 #include "stage/input/EventDispatcher.h"

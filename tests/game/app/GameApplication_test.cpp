@@ -1,5 +1,5 @@
 #include "game/app/GameApplication.h"
-#include "game/app/Scenes.h"
+#include "game/core/Scenes.h"
 #include "stage/director/Director.h"
 #include "stage/platform/View.h"
 #include "stage/scene/Scene.h"

@@ -1,6 +1,6 @@
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/app/Loading.h"
-#include "game/app/Scenes.h"
+#include "game/core/Scenes.h"
 #include "stage/base/RefPtr.h"
 #include "stage/data/Assets.h"
 #include "stage/director/Director.h"

@@ -12,7 +12,7 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/audio/Audio.h"
 #include "stage/data/Assets.h"

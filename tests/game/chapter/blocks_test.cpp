@@ -1,5 +1,5 @@
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/scene/Sprite.h"

@@ -1,4 +1,4 @@
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/text/Label.h"

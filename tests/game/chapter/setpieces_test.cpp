@@ -1,6 +1,6 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/scene/Scene.h"
 #include "stage/util/LogCapture.h"

@@ -1,5 +1,5 @@
-#include "game/app/Keys.h"
-#include "game/app/Scenes.h"
+#include "game/core/Keys.h"
+#include "game/core/Scenes.h"
 #include "game/menus/Level.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/menus/Menu.h"

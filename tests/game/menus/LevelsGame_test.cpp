@@ -1,6 +1,6 @@
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
-#include "game/app/Scenes.h"
+#include "game/core/Keys.h"
+#include "game/core/Scenes.h"
 #include "game/menus/LevelsGame.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/menus/Menu.h"

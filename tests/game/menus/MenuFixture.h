@@ -9,7 +9,7 @@
 //   hidden-chapter buttons 130 x 150, marker and sign 80 x 76 and 56 x 56, and the characters'
 //   figures: 7 is 90 x 110, 14 is 110 x 110, 15 is 400 x 260, 21 is 170 x 280.
 
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "stage/audio/Audio.h"
 #include "stage/data/Assets.h"
 #include "stage/director/Director.h"

@@ -1,6 +1,6 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/tutorial/First.h"
 #include "stage/audio/Audio.h"
 #include "stage/audio/SilentAudio.h"

@@ -1,9 +1,7 @@
-#include "game/app/Scenes.h"
+#include "game/app/GameScenes.h"
 
-#include "game/app/ActorsShowcase.h"
 #include "game/app/Loading.h"
 #include "game/app/LoadingAssets.h"
-#include "game/app/StandIn.h"
 #include "game/chapter/MainGame.h"
 #include "game/menus/Level.h"
 #include "game/menus/LevelsGame.h"
@@ -49,7 +47,6 @@ std::map<std::string, std::function<stage::Scene*()>> gameScenes() {
              loadMissingSheets();
              return LevelsGame::createScene();
          }},
-        {actorsSceneName, [] { return ActorsShowcase::createScene(); }},
         {chapterSceneName,
          [] {
              loadMissingSheets();

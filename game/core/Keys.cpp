@@ -1,4 +1,4 @@
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 
 #include "stage/storage/KeyFormat.h"
 #include "stage/storage/Settings.h"

@@ -1,6 +1,6 @@
-#include "game/app/Language.h"
+#include "game/core/Language.h"
 
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 
 #include <array>
 #include <cstdio>

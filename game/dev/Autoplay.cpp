@@ -1,12 +1,12 @@
-#include "game/app/Autoplay.h"
+#include "game/dev/Autoplay.h"
 
 #include "game/actors/Npc.h"
 
 #include "game/actors/Hero.h"
 #include "game/actors/Platformer.h"
 #include "game/actors/PopupLayer.h"
-#include "game/app/JumpForecast.h"
-#include "game/app/Scenes.h"
+#include "game/dev/JumpForecast.h"
+#include "game/core/Scenes.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"

@@ -1,4 +1,4 @@
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "stage/storage/Settings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/app/ActorsShowcase.h"
+#include "game/dev/ActorsShowcase.h"
 
 #include "game/actors/Hero.h"
 #include "game/actors/HeroAnimationTable.h"
@@ -8,8 +8,8 @@
 #include "game/actors/NpcAssets.h"
 #include "game/actors/Platformer.h"
 #include "game/actors/PopupLayer.h"
-#include "game/app/ActorsShowcaseAssets.h"
-#include "game/app/Keys.h"
+#include "game/dev/ActorsShowcaseAssets.h"
+#include "game/core/Keys.h"
 #include "game/app/LoadingAssets.h"
 #include "stage/data/PropertyList.h"
 #include "stage/director/ScreenAnchors.h"

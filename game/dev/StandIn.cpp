@@ -1,4 +1,4 @@
-#include "game/app/StandIn.h"
+#include "game/dev/StandIn.h"
 
 #include "stage/director/ScreenAnchors.h"
 #include "stage/scene/Scene.h"

@@ -1,4 +1,4 @@
-#include "game/app/Autoplay.h"
+#include "game/dev/Autoplay.h"
 
 #include <gtest/gtest.h>
 #include <vector>

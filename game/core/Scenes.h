@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <map>
+// The scene routing every scene stands on: the names of the scenes and the one call that opens one.
+
 #include <string>
 
 namespace stage {
@@ -21,13 +21,7 @@ inline constexpr const char* chapterSceneName = "chapter";
 /// The level interlude of the stored "CurrentLevels".
 inline constexpr const char* interludeSceneName = "interlude";
 
-/// The game's scene factories by name. Each builds a new autoreleased scene, or null when it cannot.
-/// Scenes that are not written yet stand in as an empty named scene so that the flow between them
-/// can be followed with scene traces.
-std::map<std::string, std::function<stage::Scene*()>> gameScenes();
-
 /// Builds the named game scene; null (with a log line) for a name the game does not have.
+/// This is how a scene opens the next one: every scene calls it, and the application floor
+/// (game/app/GameScenes.cpp) implements it, so no scene includes another.
 stage::Scene* createGameScene(const std::string& name);
-
-/// Adds every game scene to the runner's scene registry (`--scene NAME`). Calling it again is harmless.
-void registerGameScenes();

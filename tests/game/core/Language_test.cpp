@@ -1,5 +1,5 @@
-#include "game/app/Keys.h"
-#include "game/app/Language.h"
+#include "game/core/Keys.h"
+#include "game/core/Language.h"
 #include "game/app/Loading.h"
 #include "stage/storage/Settings.h"
 #include "stage/util/DeviceLanguage.h"

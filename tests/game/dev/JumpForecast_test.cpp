@@ -1,4 +1,4 @@
-#include "game/app/JumpForecast.h"
+#include "game/dev/JumpForecast.h"
 
 #include <gtest/gtest.h>
 
