@@ -202,6 +202,10 @@ void Director::replaceScene(Scene* scene) {
         dropped->cleanup();
     }
     nextScene_ = scene;
+    // The scene on its way out takes no more touches: a second tap on the button that left it
+    // (a double tap, two taps in one frame) would build the next scene twice and run its set-up
+    // twice. The swap, or the transition that follows, gives input back.
+    eventDispatcher_->setEnabled(false);
 }
 
 void Director::notifySceneChange(Scene* scene) {
@@ -212,6 +216,8 @@ void Director::notifySceneChange(Scene* scene) {
 void Director::swapScene() {
     RefPtr<Scene> next = std::move(nextScene_);
     nextScene_ = nullptr;
+    // input again for the scene that now runs; a transition entering below turns it off for its run
+    eventDispatcher_->setEnabled(true);
     RefPtr<Scene> old = runningScene_;
     if (!next || next == old)
         return;

@@ -1,6 +1,8 @@
 #include "stage/actions/DelayTime.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
+#include "stage/input/EventDispatcher.h"
+#include "stage/input/TouchListener.h"
 #include "stage/platform/View.h"
 #include "stage/render/NullRenderer.h"
 #include "stage/scene/Scene.h"
@@ -195,6 +197,37 @@ TEST_F(DirectorTest, ReplaceSceneSwapsAtTheSafePointAndReleasesTheOldScene) {
     steps(1);
     EXPECT_EQ(d->getRunningScene(), third);
     EXPECT_EQ(observed, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(DirectorTest, ASceneOnItsWayOutTakesNoMoreTouchesAndTheNextTakesThem) {
+    // A button that leaves the scene, tapped twice before the swap, must leave it once.
+    int leaves = 0;
+    std::vector<std::string> heard;
+    auto listenOn = [&](Scene* scene, const std::string& name) {
+        auto* l = TouchListener::create();
+        l->onTouchBegan = [&, name](Touch*, Event*) {
+            heard.push_back(name);
+            if (name == "first") {
+                ++leaves;
+                d->replaceScene(Watched::make(&journal, "second"));
+            }
+            return true;
+        };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+    };
+    Watched* first = Watched::make(&journal, "first");
+    d->runWithScene(first);
+    listenOn(first, "first");
+    steps(1);
+
+    d->getEventDispatcher()->dispatchTouchBegan(Vec2(10, 10));
+    d->getEventDispatcher()->dispatchTouchBegan(Vec2(10, 10));
+    EXPECT_EQ(leaves, 1);
+    steps(1);
+    ASSERT_EQ(d->getRunningScene()->getName(), "second");
+    listenOn(d->getRunningScene(), "second");
+    d->getEventDispatcher()->dispatchTouchBegan(Vec2(10, 10));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(DirectorTest, SceneReplacedBeforeItRanIsCleanedUpAndReleased) {
