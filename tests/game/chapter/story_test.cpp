@@ -274,6 +274,63 @@ TEST_F(StoryTest, DevilCaveFlameRisesToTheHeroThenReturnsToItsCarrier) {
     EXPECT_EQ(game->flameParticle->getPosition(), mona->getPosition());
 }
 
+// The devil's cave -15: its opening (the captions and the hero's talk) plays until the princess
+// moves up with the flame (step 50); a restart before that plays it again. While it runs the king's
+// light stays with the flame, below the screen and then on its way up to the hero (step 48), so the
+// flame is seen through the fog.
+TEST_F(StoryTest, DevilsCaveOpeningCountsAsSeenOnlyOnceItHasPlayed) {
+    const NamedKey<bool> seen = keys::hideLevelChapter(2, -15);
+    {
+        MainGame* game = open(2, -15);
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(game->heroTalkOn);
+        step();
+        EXPECT_FALSE(get(seen));
+    }
+    stage::LogCapture log;
+    MainGame* game = open(2, -15); // left during the opening: it plays again
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(log.count("start hide chaper level 02 ,chapter -15,talk number 30"), 1);
+    ASSERT_TRUE(game->heroTalkOn);
+    ASSERT_NE(game->flameParticle, nullptr);
+    ASSERT_FALSE(game->npcLights.empty());
+    const stage::Vec2 start = game->getPlayer()->getPosition();
+    EXPECT_EQ(game->flameParticle->getPosition(), start - stage::Vec2(0, 1500));
+    step();
+    const stage::Vec2 hero = game->getPlayer()->getPosition();
+    for (const auto* lights : {&game->npcFogStencils, &game->npcLights, &game->npcLightStencils})
+        EXPECT_EQ((*lights)[0]->getPosition(), game->flameParticle->getPosition());
+
+    game->npcs.clear();
+    Npc* princess = addCharacter(game, 1, 1, stage::Vec2(300, hero.y + 600));
+    game->getNpc()->setNpcKeys(48); // the opening talk ends
+    step();
+    EXPECT_EQ(log.count("Vemo first enter the The devil's cave."), 1);
+    wait(2.5f); // half way up
+    const stage::Vec2 rising = game->flameParticle->getPosition();
+    EXPECT_GT(rising.y, hero.y - 1500);
+    EXPECT_LT(rising.y, hero.y + 160);
+    EXPECT_EQ(game->npcLights[0]->getPosition(), rising);
+    wait(1.6f);
+    EXPECT_NEAR(game->flameParticle->getPositionY(), hero.y + 160, 1);
+    EXPECT_EQ(game->npcFogStencils[0]->getPosition(), game->flameParticle->getPosition());
+
+    princess->setNpcKeys(49);
+    step();
+    EXPECT_EQ(log.count("Vemo send fire to her."), 1);
+    EXPECT_FALSE(get(seen));
+    princess->setNpcKeys(50);
+    step(2);
+    EXPECT_EQ(log.count("princess move to higher place."), 1);
+    EXPECT_FALSE(game->heroTalkOn);
+    EXPECT_TRUE(game->energyEnabled);
+    EXPECT_TRUE(get(seen));
+
+    MainGame* again = open(2, -15);
+    EXPECT_FALSE(again->heroTalkOn);
+    EXPECT_TRUE(again->energyEnabled);
+}
+
 // The General's Rock: the meeting fires once (the general is gone from the scene by the end, yet
 // stays in the list of characters), and the jump control stays off until the king's sacrifice.
 TEST_F(StoryTest, GeneralsRockMeetingPlaysOnceWithTheControlOff) {
