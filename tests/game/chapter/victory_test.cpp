@@ -133,7 +133,9 @@ TEST_F(VictoryTest, HiddenChapterMinus28OpensLevelFourWithoutEverSettingProgress
         int chapter, levels;
         int chapterAfter, levelsAfter;
     };
-    for (const Case c : {Case{28, 3, 31, 4}, Case{35, 4, 35, 4}, Case{31, 4, 31, 4}}) {
+    // "Levels" goes up by one, to 4 at most
+    for (const Case c : {Case{28, 3, 31, 4}, Case{35, 4, 35, 4}, Case{31, 4, 31, 4}, Case{28, 2, 31, 3},
+                         Case{28, 1, 31, 2}}) {
         SCOPED_TRACE(c.chapter);
         stage::Settings::shared().clear();
         set(keys::Chapter, c.chapter);
@@ -169,20 +171,22 @@ TEST_F(VictoryTest, WinOfTheMemoryChapterInTheFlyingWarTurnsTimeBackToChapterSix
 }
 
 // The end buttons after the victory animation, by level, chapter type and the diamond; a gift box
-// hides the same buttons and closing it brings them back.
+// hides the same buttons and closing it brings them back. The diamond stores "newLevel" and
+// "gameOverNum" in every level, also where it opens no award.
 TEST_F(VictoryTest, EndButtonsFollowTheTypeAndTheDiamondOnlyOpensAnAwardInLevelsOneAndTwo) {
     struct Case {
         const char* name;
         int level, chapter, coin;
         std::vector<bool> buttons; // award, home, again, next
         bool award;
+        bool stores; // "newLevel" true and "gameOverNum" 0
     };
     const Case cases[] = {
-        {"level 1 with the diamond", 1, 6, 2, {true, false, false, false}, true},
-        {"level 1 without it", 1, 6, 0, {false, true, true, true}, false},
-        {"level 3 with the diamond", 3, 6, 1, {false, true, true, true}, false},
-        {"level 4 with the diamond", 4, 6, 1, {false, true, true, true}, false},
-        {"type 3", 1, 3, 0, {false, true, false, false}, false},
+        {"level 1 with the diamond", 1, 6, 2, {true, false, false, false}, true, true},
+        {"level 1 without it", 1, 6, 0, {false, true, true, true}, false, false},
+        {"level 3 with the diamond", 3, 6, 1, {false, true, true, true}, false, true},
+        {"level 4 with the diamond", 4, 6, 1, {false, true, true, true}, false, true},
+        {"type 3", 1, 3, 0, {false, true, false, false}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,9 +199,8 @@ TEST_F(VictoryTest, EndButtonsFollowTheTypeAndTheDiamondOnlyOpensAnAwardInLevels
         toEndButtons(game);
         EXPECT_EQ(endButtons(game), c.buttons);
         EXPECT_EQ(log.count("start award level"), c.award ? 1 : 0);
-        const bool unlocks = c.award || game->getChapterType() == 3;
-        EXPECT_EQ(get(keys::newLevel), unlocks);
-        EXPECT_EQ(get(keys::gameOverNum), unlocks ? 0 : 2);
+        EXPECT_EQ(get(keys::newLevel), c.stores);
+        EXPECT_EQ(get(keys::gameOverNum), c.stores ? 0 : 2);
 
         game->giftBox(23, 1);
         EXPECT_EQ(endButtons(game), (std::vector<bool>{false, false, false, false}));
