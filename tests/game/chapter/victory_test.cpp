@@ -461,6 +461,40 @@ TEST_F(VictoryTest, RewardsOfEachLevelAtItsThresholds) {
     }
 }
 
+// Each threshold already counts one below its label (99, 299, 599, 999): on a fresh store every
+// threshold passed opens one gift and colours its marker, in every level.
+TEST_F(VictoryTest, RewardThresholdsCountFromOneBelowTheirLabels) {
+    for (const char* item : {"helper", "quite", "relive", "smoke"}) {
+        addFrame(std::string("mainGame/") + item + "0.png", 40, 40);
+        addFrame(std::string("mainGame/") + item + ".png", 40, 40);
+    }
+    addFrame("schedule01.png", 500, 20);
+    addFrame("schedule02.png", 500, 20);
+    struct Case {
+        int value;
+        std::size_t gifts;
+    };
+    const Case cases[] = {{98, 0}, {99, 1}, {298, 1}, {299, 2}, {598, 2}, {599, 3}, {998, 3}, {999, 4}};
+    const std::pair<int, int> chapters[] = {{1, 6}, {2, 3}, {3, 6}, {4, 6}};
+    for (const auto& [level, chapter] : chapters)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", value " << c.value);
+            stage::Settings::shared().clear();
+            MainGame* game = openOlder(level, chapter);
+            set(keys::levelMP(level), c.value);
+            game->coinTotal = c.value;
+            game->score();
+            EXPECT_EQ(game->gifts.size(), c.gifts);
+            ASSERT_NE(game->scoreBar, nullptr);
+            std::size_t coloured = 0;
+            for (const auto& child : game->scoreBar->getChildren())
+                if (auto* marker = dynamic_cast<stage::Sprite*>(child.get());
+                    marker && !dynamic_cast<stage::LabelAtlas*>(child.get()))
+                    coloured += textureOf(marker).find("0.png") == std::string::npos ? 1 : 0;
+            EXPECT_EQ(coloured, c.gifts);
+        }
+}
+
 TEST_F(VictoryTest, NextLeadsToTheNextChapterOfTheLevelUpToTheNewest) {
     struct Case {
         const char* name;
