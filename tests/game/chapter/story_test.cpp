@@ -1,5 +1,6 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
+#include "game/actors/Platformer.h"
 #include "game/app/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/ScreenAnchors.h"
@@ -407,12 +408,12 @@ TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
              game->heroTalkOn = true;
              game->escortHalted = true;
          },
-         2.1f,
+         1.0f,
          [](MainGame* game, Npc* who) {
              EXPECT_FALSE(game->heroTalkOn);
              EXPECT_TRUE(game->escortActive);
              EXPECT_FALSE(game->escortHalted);
-             expectNear(who->getPosition(), stage::Vec2(500, 1980));
+             expectNear(who->getPosition(), stage::Vec2(500, 1740)); // half way up its 480
              EXPECT_TRUE(game->energyEnabled);
              EXPECT_TRUE(game->getEnergyBtn()->isVisible());
          }},
@@ -637,7 +638,7 @@ TEST_F(StoryTest, DevilsCaveOpeningCountsAsSeenOnlyOnceItHasPlayed) {
         EXPECT_EQ((*lights)[0]->getPosition(), game->flameParticle->getPosition());
 
     game->npcs.clear();
-    Npc* princess = addCharacter(game, 1, 1, stage::Vec2(300, hero.y + 600));
+    Npc* princess = addCharacter(game, 1, 1, stage::Vec2(300, hero.y + 350));
     game->getNpc()->setNpcKeys(48); // the opening talk ends
     step();
     EXPECT_EQ(log.count("Vemo first enter the The devil's cave."), 1);
@@ -660,6 +661,18 @@ TEST_F(StoryTest, DevilsCaveOpeningCountsAsSeenOnlyOnceItHasPlayed) {
     EXPECT_FALSE(game->heroTalkOn);
     EXPECT_TRUE(game->energyEnabled);
     EXPECT_TRUE(get(seen));
+
+    // the hero stands close below where she goes: once up there she leads on as the escort does
+    const float up = hero.y + 350 + 480;
+    Platformer* ledge = Platformer::createWithSpeed(0, "plat.png", stage::Vec2(300, up - 300), DirRight, PlatFloat,
+                                                    JumpNone, 1, 0);
+    game->getPlayLayer()->addChild(ledge, 15);
+    game->currentPlat = ledge;
+    game->onStartPlat = true;
+    game->isStand = true;
+    wait(3.1f);
+    EXPECT_TRUE(game->escortActive);
+    EXPECT_GT(princess->getPositionY(), up + 100);
 
     MainGame* again = open(2, -15);
     EXPECT_FALSE(again->heroTalkOn);
