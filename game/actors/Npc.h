@@ -69,6 +69,9 @@ class Npc : public stage::Sprite {
     virtual void setNpcActBegin(NpcActNumber act) { npcActBegin = act; }
     virtual stage::Node* getnpcTalkLayer() const { return npcTalkLayer; }
     virtual void setnpcTalkLayer(stage::Node* layer) { npcTalkLayer = layer; }
+    /// Whether this NPC's bubbles keep every touch from the screen beneath them while they show (the
+    /// default). Bubbles that ask a question always do.
+    void setBubblesHoldTouches(bool hold) { bubblesHoldTouches = hold; }
     virtual stage::Sprite* getEyesTarget() const { return eyesTarget; }
     virtual void setEyesTarget(stage::Sprite* target) { eyesTarget = target; }
     virtual stage::Vec2 getPlayerPosi() const { return playerPosi; }
@@ -164,6 +167,7 @@ class Npc : public stage::Sprite {
 
     // the bubble's parent owns it; cleared when that bubble closes
     PopupLayer* talkPopup = nullptr;
+    bool bubblesHoldTouches = true;
     // child of the NPC; it owns it
     stage::Sprite* npcSprite = nullptr;
     int talkTypeTime = 0;

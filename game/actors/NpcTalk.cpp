@@ -144,6 +144,7 @@ void Npc::showBubble(const stage::PlistRow& entry) {
     else // an NPC without a table row has no figure; its bubble still shows and closes
         addChild(popup, kBubbleOnFigureZ);
     setNpcTalkType(popup);
+    popup->setSwallowTouches(bubblesHoldTouches || btn >= 0); // a question must be answered first
 
     if (btn >= 0) {
         popup->setCallbackFunc(this, &Npc::buttonCallback);

@@ -61,6 +61,13 @@ class PopupLayer : public stage::Layer {
     bool init() override;
     /// Claims every touch; with a button added, the touch acts as the first button's touch-down.
     virtual bool onTouchBegan(stage::Touch* touch, stage::Event* event);
+    /// Whether a touch the popup claims is kept from the nodes beneath it (the default). A bubble that
+    /// only talks may let them through, so a screen under it answers at once.
+    void setSwallowTouches(bool swallow) {
+        if (touchListener)
+            touchListener->setSwallowTouches(swallow);
+    }
+    bool isSwallowingTouches() const { return touchListener && touchListener->isSwallowTouches(); }
 
     virtual stage::Menu* getMenuButton() const { return menuButton.get(); }
     virtual void setMenuButton(stage::Menu* menu) { menuButton = menu; }

@@ -324,6 +324,10 @@ class MainGame : public stage::Layer {
     stage::Sprite* energyBtn = nullptr;
     bool energyEnabled = false;
     bool heroTalkOn = false;
+    /// A hidden chapter's opening is playing for the first time: it counts as seen (its
+    /// "hideLevel..." key is stored) once it has played and the jump control is back, so a restart
+    /// in the middle of it plays it again.
+    bool hiddenOpeningPending = false;
     stage::RefPtr<stage::TouchListener> touchListener;
     float tiltX = 0;
     stage::RefPtr<stage::Scheduler> scheduler;

@@ -117,20 +117,22 @@ void MainGame::helperRelease() {
 }
 
 void MainGame::followerRules() {
-    if (npcs.empty())
-        return;
-    Npc* follower = npcs[0];
+    Npc* follower = npcs.empty() ? nullptr : npcs[0].get();
     Npc* second = npcs.size() > 1 ? npcs[1].get() : nullptr;
 
-    if (!(chapter == -15 && heroTalkOn) && !flameWithHero) {
+    if (follower && !(chapter == -15 && heroTalkOn) && !flameWithHero) {
         Npc* carrier = queenCrowned && second ? second : follower;
         placeNode(flameParticle, carrier->getPosition());
-        if (flameParticle) {
-            placeNode(lightAt(npcFogStencils, 0), flameParticle->getPosition());
-            placeNode(lightAt(npcLights, 0), flameParticle->getPosition());
-            placeNode(lightAt(npcLightStencils, 0), flameParticle->getPosition());
-        }
     }
+    // The king's light is the flame's: it goes where the flame goes, also while the opening of
+    // chapter -15 holds the flame below the hero and while step 48 carries it up to him.
+    if (flameParticle) {
+        placeNode(lightAt(npcFogStencils, 0), flameParticle->getPosition());
+        placeNode(lightAt(npcLights, 0), flameParticle->getPosition());
+        placeNode(lightAt(npcLightStencils, 0), flameParticle->getPosition());
+    }
+    if (!follower)
+        return;
 
     // Once per fall: the follower comes back down to wait above the screen the hero starts again on.
     if (fallStarted && !escortDone && level != 3 && !followerSentBack) {

@@ -35,6 +35,10 @@ stage::Action* moveBy(float duration, float dy) {
 } // namespace
 
 void MainGame::tick(float dt) {
+    if (hiddenOpeningPending && energyEnabled) {
+        hiddenOpeningPending = false;
+        set(keys::hideLevelChapter(level, signLevel), true);
+    }
     if (isPaused)
         return;
     if (isPressing)

@@ -192,7 +192,7 @@ void MainGame::openingTalk() {
         stage::log("enter hide chapter error,level %02d ,chapter %02d", level, signLevel);
         return;
     }
-    set(hideKey, true);
+    hiddenOpeningPending = true; // stored by the frame update once the opening has played
     heroTalk = dialog;
     npc->initNpc(1, heroTalk);
     npc->getTalkDetail();

@@ -307,7 +307,10 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         heroTalkOn = false;
         escortActive = true;
         escortHalted = false;
-        who->runAction(stage::MoveBy::create(2.0f, Vec2(0, 480)));
+        // once up there she waits for the hero as the follower rule says: left switched on, the
+        // escort would never set off again (its walk starts only while it is off)
+        who->runAction(stage::Sequence::create(stage::MoveBy::create(2.0f, Vec2(0, 480)),
+                                               stage::CallFunc::create([this] { escortActive = false; })));
         showNode(energyBtn, true);
         energyEnabled = true;
         return true;

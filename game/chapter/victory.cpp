@@ -68,7 +68,7 @@ void MainGame::congratulations() {
         set(keys::Chapter, std::max(get(keys::Chapter), 31));
         set(keys::newLevel, true);
         set(keys::gameOverNum, 0);
-        set(keys::Levels, std::min(4, std::max(get(keys::Levels), 3) + 1));
+        set(keys::Levels, std::min(4, get(keys::Levels) + 1));
     }
 
     if (chapterType > 12)
@@ -155,10 +155,12 @@ void MainGame::winCallback(stage::Ref*) {
     }
 
     if (typeIn(0x1F03)) { // 0, 1, 8, 9, 10, 11, 12
-        if (diamondTaken && awardLeadsOn()) {
-            stage::log("start award level");
+        if (diamondTaken) {
             set(keys::newLevel, true);
             set(keys::gameOverNum, 0);
+        }
+        if (diamondTaken && awardLeadsOn()) {
+            stage::log("start award level");
             fadeInNode(awardBtn, 1.2f);
         } else {
             // the diamond outside levels 1 and 2 has no award chapter to open

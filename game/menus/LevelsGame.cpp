@@ -147,6 +147,7 @@ void LevelsGame::levelScene(int level) {
         character->setContentSize(figure->getContentSize());
     character->setAnchorPoint(Vec2(0, 0));
     character->setnpcTalkLayer(this);
+    character->setBubblesHoldTouches(false); // the grid answers at once while the character talks
     character->setNpcStand();
 
     const float x = ScreenAnchors::center().x;

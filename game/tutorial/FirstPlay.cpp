@@ -14,7 +14,6 @@
 #include "stage/menus/Menu.h"
 #include "stage/menus/MenuItemImage.h"
 #include "stage/scene/ClippingNode.h"
-#include "stage/scene/DrawNode.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 #include "stage/scheduler/Scheduler.h"
@@ -32,9 +31,6 @@ namespace {
 // centre); the sweep after the press is FirstPlayInput.cpp's.
 constexpr float kStencilRestY = -1300;
 constexpr float kPeekRise = 130;
-
-// The page's surround behind the backdrop: the plum of the storybook's cover.
-const stage::Color4F kSurround(0x3b / 255.0f, 0x23 / 255.0f, 0x50 / 255.0f, 1);
 
 // Texts wrap within this share of the visible width: text 3 grows to 1.2 and must still fit.
 constexpr float kTextWidthShare = 0.8f;
@@ -94,12 +90,6 @@ bool FirstPlay::init() {
     backgroundPicture->setPosition(center + Vec2(0, 335));
     addChild(backgroundPicture, 1);
     backgroundPicture->setVisible(false);
-    backdropFill = stage::DrawNode::create();
-    const stage::Rect visible = ScreenAnchors::visibleRect();
-    backdropFill->drawSolidRect(visible.origin, visible.origin + Vec2(visible.size.width, visible.size.height),
-                                kSurround);
-    addChild(backdropFill, 0);
-    backdropFill->setVisible(false);
 
     energyBtn = stage::Sprite::createWithSpriteFrameName(std::string(firstPlayAssets::energyFrame));
     energyBtn->setPosition(bottom.x + 215, bottom.y + 120);
@@ -243,7 +233,6 @@ void FirstPlay::labelPlay2() {
             later->setOpacity(0);
 
     backgroundPicture->setVisible(true);
-    backdropFill->setVisible(true);
     if (platforms.size() > 3)
         platforms[3]->setVisible(true);
 

@@ -15,7 +15,6 @@ class Platformer;
 
 namespace stage {
 class ClippingNode;
-class DrawNode;
 class Event;
 class Label;
 class Menu;
@@ -139,8 +138,6 @@ class FirstPlay : public stage::Layer {
 
     // the stage: backdrop and the world layer with everything that moves
     stage::Sprite* backgroundPicture = nullptr;
-    /// Behind the backdrop: the page's surround, seen once the success zooms the view out.
-    stage::DrawNode* backdropFill = nullptr;
     stage::Node* worldLayer = nullptr;
     Hero* hero = nullptr;
     Npc* speechNpc = nullptr;

@@ -63,9 +63,8 @@ bool FirstPlay::onTouchBegan(stage::Touch* touch, stage::Event*) {
 }
 
 void FirstPlay::onTouchMoved(stage::Touch* touch, stage::Event*) {
-    // a touch that began beside the control is no press: sliding onto the control changes nothing
-    if (!pressedInside)
-        return;
+    // any claimed touch, also one that began beside the control: on the control it shows pressed,
+    // off it the charging hero stands up
     if (insideControl(touch->getLocation())) {
         energyBtn->setSpriteFrame(std::string(firstPlayAssets::energyPressedFrame));
         return;
@@ -80,9 +79,7 @@ void FirstPlay::onTouchEnded(stage::Touch* touch, stage::Event*) {
     // only the lift of a press on the control jumps: a touch that began elsewhere does nothing
     const bool pressed = pressedInside;
     pressedInside = false;
-    if (!pressed)
-        return;
-    if (!insideControl(touch->getLocation())) {
+    if (!pressed || !insideControl(touch->getLocation())) {
         energyBtn->setSpriteFrame(std::string(firstPlayAssets::energyFrame));
         energyBtn->removeAllChildren();
         return;

@@ -266,6 +266,30 @@ TEST_F(NpcTalkTest, ATalkIsRefusedWhileABubbleIsUp) {
     EXPECT_EQ(talkLayer->getChildrenCount(), 1u);
 }
 
+// A bubble keeps every touch from the screen beneath it, unless its NPC lets them through; a
+// question keeps them all the same, every piece of a conversation (dialog 3) lets them through.
+TEST_F(NpcTalkTest, BubblesLetTouchesThroughOnlyWhenAskedAndNeverForAQuestion) {
+    struct Case {
+        int dialog;
+        bool hold;
+        bool swallows;
+    };
+    for (const Case c : {Case{3, true, true}, Case{3, false, false}, Case{2, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "dialog " << c.dialog << (c.hold ? ", holding" : ", letting through"));
+        Npc* npc = talker(c.dialog);
+        npc->setBubblesHoldTouches(c.hold);
+        npc->getTalkDetail();
+        ASSERT_NE(npc->getNpcTalkType(), nullptr);
+        EXPECT_EQ(npc->getNpcTalkType()->isSwallowingTouches(), c.swallows);
+        if (c.dialog != 3)
+            continue;
+        wait(0.5f + 1.0f + kAutoPulse + kMargin); // the second piece
+        ASSERT_NE(npc->getNpcTalkType(), nullptr);
+        EXPECT_EQ(text(npc), "Two.");
+        EXPECT_EQ(npc->getNpcTalkType()->isSwallowingTouches(), c.swallows);
+    }
+}
+
 TEST_F(NpcTalkTest, APictureWidensTheBubbleAndSitsWhereTheEntrySays) {
     Npc* npc = talker(5);
     npc->getTalkDetail();

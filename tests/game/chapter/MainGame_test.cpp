@@ -140,19 +140,29 @@ TEST_F(MainGameTest, OpeningDialogueStartsOnlyWhenNotSeenBefore) {
     }
 }
 
-TEST_F(MainGameTest, HiddenChapterOpensWithItsTalkOnceThenShowsTheJumpControl) {
-    {
+TEST_F(MainGameTest, HiddenChapterOpensWithItsTalkUntilItHasPlayedThenShowsTheJumpControl) {
+    // a restart while the opening plays (the second visit) sees it again: it counts as seen only
+    // once it has played and given the jump control back
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "left during the opening" : "played through");
         stage::LogCapture log;
         MainGame* game = open(1, -1);
         EXPECT_EQ(log.count("enter hide hero talk"), 1);
         EXPECT_EQ(log.count("sign lecel is -1"), 1);
         EXPECT_EQ(log.count("hide bool is hideLevel01Chapter99"), 1);
         EXPECT_EQ(log.count("start hide chaper level 01 ,chapter -1,talk number 12"), 1);
-        EXPECT_TRUE(get(keys::hideLevelChapter(1, -1)));
         EXPECT_EQ(game->heroTalk, 12);
         EXPECT_EQ(game->getNpc()->getNpcDialog(), 12);
         EXPECT_TRUE(game->heroTalkOn);
         EXPECT_FALSE(game->energyEnabled);
+        step(30);
+        EXPECT_FALSE(get(keys::hideLevelChapter(1, -1)));
+        if (restart)
+            continue;
+        game->getNpc()->setNpcKeys(1); // the opening's last bubble closes
+        step(2);
+        EXPECT_TRUE(game->energyEnabled);
+        EXPECT_TRUE(get(keys::hideLevelChapter(1, -1)));
     }
     {
         stage::LogCapture log;

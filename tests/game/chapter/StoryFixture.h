@@ -3,7 +3,8 @@
 // What the story and set-piece tests share: the chapter fixture with the files under fixtures/story
 // in front of it. Level 1 there holds chapter 1 (type 1, the black hole), chapter 4 (type 4, a
 // performance) and chapter 5 (type 10, a flying chapter won at 3000), each on the platforms of the
-// common fixture; the characters the steps address are made in code.
+// common fixture; level 2 holds the devil's cave -15 (type 2) with its hidden opening; the
+// characters the steps address are made in code.
 
 #include "game/actors/Npc.h"
 #include "game/chapter/MainGame.h"

@@ -15,7 +15,9 @@ namespace {
 
 // Level 1, chapter 8 reads setting18.xml with "maxblock" 3: road blocks, coins and characters in
 // blocks 0 to 2, and two rows (blocks 3 and 7) that are never placed. Chapter 9 reads setting19.xml:
-// eleven road blocks with fog points.
+// eleven road blocks with fog points. Chapter 6 reads setting16.xml: four decorations that move 100
+// to the right over 1 s while they turn by 90 (action 4) or play two frames (action 5), once or for
+// ever.
 class BlocksTest : public chaptertest::ChapterFixture {
   protected:
     static std::vector<int> numbers(const MainGame* game) {
@@ -152,6 +154,44 @@ TEST_F(BlocksTest, ParkedMovesStartAtTheFirstPressAndOthersAtOnce) {
     wait(1.2f);
     EXPECT_FLOAT_EQ(mover->getPositionX(), centerX - 200);
     EXPECT_NE(turner->getRotation(), 0);
+}
+
+TEST_F(BlocksTest, TwoPartMovementsRunTogetherOnceOrForEver) {
+    MainGame* game = open(1, 6);
+    ASSERT_EQ(game->blocks.size(), 4u);
+    const float x0 = stage::ScreenAnchors::center().x - 300;
+    struct Expect {
+        float x, rotation; // after 0.5, 1.5 and 2.5 s
+    };
+    struct Case {
+        const char* what;
+        Expect at[3];
+        bool running; // still moving after 2.5 s
+    };
+    const Case cases[] = {
+        {"move and turn, once", {{x0 + 50, 45}, {x0 + 100, 90}, {x0 + 100, 90}}, false},
+        {"move and turn, for ever", {{x0 + 50, 45}, {x0 + 150, 135}, {x0 + 250, 225}}, true},
+        {"animate and move, once", {{x0 + 50, 0}, {x0 + 100, 0}, {x0 + 100, 0}}, false},
+        {"animate and move, for ever", {{x0 + 50, 0}, {x0 + 50, 0}, {x0 + 50, 0}}, true},
+    };
+    const float times[] = {0.5f, 1.5f, 2.5f};
+    float now = 0;
+    for (int k = 0; k < 3; ++k) {
+        wait(times[k] - now);
+        now = times[k];
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << cases[i].what << " at " << now << " s");
+            EXPECT_NEAR(game->blocks[i]->getPositionX(), cases[i].at[k].x, 0.5);
+            EXPECT_NEAR(game->blocks[i]->getRotation(), cases[i].at[k].rotation, 0.5);
+        }
+    }
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(game->blocks[i]->getNumberOfRunningActions() > 0, cases[i].running) << cases[i].what;
+    // the shuttle's frames go on while it moves: two actions, the move and the animation
+    EXPECT_EQ(game->blocks[3]->getNumberOfRunningActions(), 2u);
+    const stage::SpriteFrame* shown = game->blocks[3]->getSpriteFrame();
+    wait(0.2f);
+    EXPECT_NE(game->blocks[3]->getSpriteFrame(), shown);
 }
 
 TEST_F(BlocksTest, CharactersArePlacedByTheirNameAndDialogueByTheirFlag) {

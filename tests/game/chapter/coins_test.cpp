@@ -194,6 +194,32 @@ TEST_F(CoinsTest, PickupCountsACoinOncePulsesTheCounterAndTakesTheCoinAway) {
     EXPECT_TRUE(laid(game, 2));
 }
 
+// The coin's box rises from the coin's position (40 x 40 from its foot, x centred); the hero's is
+// 169 x 166, from 10 above its position and 84.5 to either side (a hero 189 wide).
+TEST_F(CoinsTest, PickupBoxRisesFromTheCoinsPosition) {
+    struct Case {
+        float dx, dy; // hero position minus the coin's
+        bool collects;
+    };
+    const Case cases[] = {
+        {0, 25, true},   {0, 35, false},   // the hero's foot box over the coin's top (40 up)
+        {0, -170, true}, {0, -185, false}, // the hero's top (176 up) over the coin's foot
+        {100, 0, true},  {110, 0, false},  {-100, 0, true}, {-110, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hero at coin + (" << c.dx << ", " << c.dy << ")");
+        stage::Settings::shared().clear();
+        set(keys::Chapter, 6);
+        set(keys::newLevel, true);
+        MainGame* game = open(1, 6);
+        const stage::Sprite* coin = game->bkCoins[1];
+        ASSERT_EQ(coin->getContentSize(), stage::Size(40, 40));
+        game->getPlayer()->setPosition(coin->getPosition() + Vec2(c.dx, c.dy));
+        game->coinPickup();
+        EXPECT_EQ(game->coinTotal, c.collects ? 7 : 0);
+    }
+}
+
 TEST_F(CoinsTest, PickupRunsInTheFrameUpdate) {
     set(keys::Chapter, 6);
     set(keys::newLevel, true);

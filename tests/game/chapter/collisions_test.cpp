@@ -225,6 +225,51 @@ TEST_F(CollisionsTest, FollowerIsSentBackOncePerFall) {
     EXPECT_EQ(log.count("npc is back because game is failed."), 2);
 }
 
+// The follower sets off when the hero comes within 300 below it and stops once it is 760 or more
+// above (never in level 3); after the escort it stays 240 above the hero, 60 in a flying chapter.
+TEST_F(CollisionsTest, FollowerStartsWithin300StopsFrom760AndAfterTheEscortKeepsItsHeight) {
+    struct Case {
+        int level, chapter;
+        float d; // follower y - hero y
+        bool activeBefore, activeAfter;
+    };
+    const Case cases[] = {
+        {2, -15, 299, false, true}, {2, -15, 300, false, false}, {3, 2, 299, false, true},
+        {2, -15, 760, true, false}, {2, -15, 759, true, true},   {3, 2, 900, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", d " << c.d << (c.activeBefore ? ", escorting" : ""));
+        MainGame* game = open(c.level, c.chapter);
+        const float heroY = game->getPlayer()->getPositionY();
+        Npc* follower = addCharacter(game, 21, 1, stage::Vec2(300, heroY + c.d));
+        game->escortActive = c.activeBefore;
+        game->crushUpdate(0);
+        EXPECT_EQ(game->escortActive, c.activeAfter);
+        // a follower that sets off walks up; one that stops stands
+        EXPECT_EQ(follower->getNumberOfRunningActions() > 0, c.activeAfter && !c.activeBefore);
+    }
+
+    struct Height {
+        int type;
+        float above;
+    };
+    for (const Height h : {Height{10, 60}, Height{2, 240}, Height{0, 240}}) {
+        SCOPED_TRACE(testing::Message() << "type " << h.type);
+        MainGame* game = open(3, 2);
+        game->chapterType = h.type;
+        game->escortDone = true;
+        Npc* follower = addCharacter(game, 21, 1, stage::Vec2(300, 5000));
+        game->getPlayer()->setPositionY(1200);
+        game->crushUpdate(0);
+        EXPECT_TRUE(game->escortActive);
+        EXPECT_EQ(follower->getPosition(), stage::Vec2(300, 1200 + h.above));
+        game->escortHalted = true; // held by the story: it stays where it is
+        game->getPlayer()->setPositionY(1500);
+        game->crushUpdate(0);
+        EXPECT_EQ(follower->getPositionY(), 1200 + h.above);
+    }
+}
+
 TEST_F(CollisionsTest, FollowerInLevelThreeIsNeverSentBack) {
     MainGame* game = open(3, 2);
     addCharacter(game, 21, 1, stage::Vec2(300, 5000));

@@ -120,6 +120,50 @@ TEST_F(EffectsTest, Level2ChapterLaysItsFogAroundTheHerosTorch) {
     EXPECT_TRUE(get(keys::fire));
 }
 
+// The hero's light opens at the stored fire range (0.5 when none is stored), smaller when the glow
+// worm has lent its fire; with the sun power in level 2 it grows while the control is held and
+// settles at 1.0 when the touch ends.
+TEST_F(EffectsTest, HerosLightScalesByTheFireRangeAndThePower) {
+    struct Case {
+        float storedRange;
+        bool fireScale;
+        float light, outer, stencil;
+    };
+    for (const Case c : {Case{0, false, 0.5f, 0.5f, 0.5f}, Case{1.5f, false, 1.5f, 1.5f, 1.5f},
+                         Case{0.8f, true, 0.6f, 0.62f, 0.62f}}) {
+        SCOPED_TRACE(testing::Message() << "range " << c.storedRange << (c.fireScale ? ", fire scale" : ""));
+        stage::Settings::shared().clear();
+        set(keys::particleFireRange, c.storedRange);
+        set(keys::fireScale, c.fireScale);
+        MainGame* game = open(2, 1);
+        EXPECT_FLOAT_EQ(game->heroLight->getScale(), c.light);
+        EXPECT_FLOAT_EQ(game->heroStencilOuter->getScale(), c.outer);
+        EXPECT_FLOAT_EQ(game->heroStencil->getScale(), c.stencil);
+    }
+
+    struct Power {
+        int choice;
+        float light, outer, stencil; // while the control is held
+    };
+    for (const Power p : {Power{5, 2.0f, 1.9f, 1.2f}, Power{3, 0.5f, 0.5f, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << "power " << p.choice);
+        stage::Settings::shared().clear();
+        set(keys::particleChoice, p.choice);
+        set(keys::sun, true);
+        set(keys::fire, true);
+        MainGame* game = open(2, 1);
+        ASSERT_TRUE(game->energyEnabled);
+        press(game);
+        wait(3.1f);
+        EXPECT_FLOAT_EQ(game->heroLight->getScale(), p.light);
+        EXPECT_FLOAT_EQ(game->heroStencilOuter->getScale(), p.outer);
+        EXPECT_FLOAT_EQ(game->heroStencil->getScale(), p.stencil);
+        dispatcher()->dispatchTouchEnded(energyPoint(game) + stage::Vec2(0, 400)); // let go off the control
+        wait(0.6f);
+        EXPECT_FLOAT_EQ(game->heroLight->getScale(), p.choice == 5 ? 1.0f : 0.5f);
+    }
+}
+
 // The memory look: in the memory chapters the backdrop, the platforms and the hero are drawn with
 // one grey program; anywhere else the stored look is dropped and nothing is grey.
 TEST_F(EffectsTest, MemoryLookIsGreyOnlyInTheMemoryChapters) {

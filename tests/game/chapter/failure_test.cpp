@@ -198,6 +198,38 @@ TEST_F(FailureTest, ReliveYesReturnsToTheHighestScreenReached) {
     EXPECT_NEAR(game->getPlayLayer()->getPositionY(), 1136 - 2 * 1014 - 1136, 0.01);
 }
 
+// A relive onto a platform that carries the hero (event 4) puts the hero on it exactly: no drift
+// from where the last climb left it on its platform, no carry from the take-off.
+TEST_F(FailureTest, ReliveOntoACarryingPlatformDropsTheCarryAndTheDrift) {
+    struct Case {
+        EventPlat event;
+        bool freeXAfter;
+        float lmoveAfter;
+    };
+    for (const Case c : {Case{PlatLoop, false, 0}, Case{PlatMove, true, 37}}) {
+        SCOPED_TRACE(c.event);
+        stage::Settings::shared().clear();
+        set(keys::relive, true);
+        set(keys::reliveItemNumber, 1);
+        MainGame* game = open(1, 3); // type 2
+        step();
+        Platformer* screen = Platformer::createWithSpeed(100, "plat.png", Vec2(300, 500), DirRight, c.event, JumpNone, 1, 0);
+        game->getPlayLayer()->addChild(screen, 15);
+        game->screenPlat = screen;
+        game->lmove = 37;
+        game->freeX = true;
+        game->carrySpeed = 150;
+        set(keys::TalkingButtonChoice, true);
+        game->getNpc()->setNpcKeys(27);
+        step();
+        EXPECT_EQ(game->currentPlat, screen);
+        EXPECT_FLOAT_EQ(game->carrySpeed, 0);
+        EXPECT_EQ(game->freeX, c.freeXAfter);
+        EXPECT_FLOAT_EQ(game->lmove, c.lmoveAfter);
+        EXPECT_FLOAT_EQ(game->getPlayer()->getPositionX(), screen->getPositionX());
+    }
+}
+
 TEST_F(FailureTest, ReliveNoEndsTheGame) {
     set(keys::relive, true);
     set(keys::reliveItemNumber, 2);

@@ -300,7 +300,8 @@ TEST_F(HudTest, ItemPressesNeedAnItemAndStartTheirDialogues) {
         int helperTalk; // 0: nothing happens
         bool quiet;
     };
-    const Case cases[] = {{1, 0, 0, 0, false}, {1, 1, 0, 19, false}, {4, 2, 1, 42, true}};
+    // the helper's dialogue: 19 in level 1, 42 from level 2 on
+    const Case cases[] = {{1, 0, 0, 0, false}, {1, 1, 0, 19, false}, {2, 1, 0, 42, false}, {4, 2, 1, 42, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.helpers << " helpers, " << c.quites
                                         << " quiet");

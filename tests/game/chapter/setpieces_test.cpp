@@ -83,6 +83,26 @@ TEST_F(SetPiecesTest, FlyingChapterFailsOnceAndWinsOnce) {
     EXPECT_EQ(log.count("fly high congratulations"), 1);
 }
 
+TEST_F(SetPiecesTest, FlyingHeroFailsFromFourHundredBelowTheStartDown) {
+    struct Case {
+        float y;
+        bool fails;
+    };
+    for (const Case c : {Case{-399.5f, false}, Case{-400, true}, Case{-1200, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.y);
+        MainGame* game = open(1, 5);
+        ASSERT_NE(game, nullptr);
+        game->onStartPlat = false;
+        game->jumpSpeed = 0;
+        game->getPlayer()->setPosition(300, c.y);
+        stage::LogCapture log;
+        game->flyUpdate(0); // no time: the hero stays where it is put
+        EXPECT_EQ(log.count("platformupdate enter failcallback"), c.fails ? 1 : 0);
+        EXPECT_EQ(game->isPaused, c.fails);
+        EXPECT_EQ(game->getPlayer()->getheroState() == 8, c.fails);
+    }
+}
+
 TEST_F(SetPiecesTest, FlyingViewScrollsOncePerScreen) {
     MainGame* game = open(1, 5);
     ASSERT_NE(game, nullptr);

@@ -1,10 +1,19 @@
+#include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
+#include "game/actors/Platformer.h"
 #include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
+#include "stage/director/ScreenAnchors.h"
+#include "stage/particles/ParticleSystem.h"
 #include "stage/scene/Scene.h"
+#include "stage/scene/Sprite.h"
+#include "stage/text/Label.h"
 #include "stage/util/LogCapture.h"
 #include "tests/game/chapter/StoryFixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -272,6 +281,402 @@ TEST_F(StoryTest, DevilCaveFlameRisesToTheHeroThenReturnsToItsCarrier) {
     wait(5.0f);
     EXPECT_FALSE(game->flameWithHero);
     EXPECT_EQ(game->flameParticle->getPosition(), mona->getPosition());
+}
+
+// The steps that move, make, take away or light something, each with what a player sees of it.
+// Characters #0 to #3 stand 200 apart from (300, 400) up; the key comes from #4 at (500, 1500) unless
+// the step speaks of its own poster, or from the hero's speech actor for the main steps.
+struct SeenStep {
+    const char* name;
+    int key;
+    bool main; // posted by the hero's speech actor
+    size_t poster;
+    std::function<void(MainGame*)> before;
+    float wait;
+    std::function<void(MainGame*, Npc*)> check;
+};
+
+class StoryStepsTest : public chaptertest::StoryFixture {
+  protected:
+    static Npc* at(MainGame* game, size_t i) { return game->npcs[i].get(); }
+    static stage::Node* addNode(MainGame* game, int tag = -1) {
+        stage::Node* node = stage::Node::create();
+        game->getPlayLayer()->addChild(node, 5, tag);
+        return node;
+    }
+    /// Distinct fireworks seen over `seconds` on the scene (each held while counted).
+    static size_t fireworksOver(float seconds) {
+        std::vector<stage::RefPtr<stage::ParticleSystem>> seen;
+        stage::Scene* scene = director()->getRunningScene();
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            step();
+            for (const auto& child : scene->getChildren())
+                if (auto* burst = dynamic_cast<stage::ParticleSystem*>(child.get());
+                    burst && burst->getFile() == "particles/firework.plist" &&
+                    std::none_of(seen.begin(), seen.end(), [burst](const auto& s) { return s.get() == burst; }))
+                    seen.emplace_back(burst);
+        }
+        return seen.size();
+    }
+    static void expectNear(const stage::Vec2& a, const stage::Vec2& b) {
+        EXPECT_NEAR(a.x, b.x, 1);
+        EXPECT_NEAR(a.y, b.y, 1);
+    }
+};
+
+TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
+    const stage::Vec2 center = stage::ScreenAnchors::center();
+    const auto lights = [](MainGame* game) {
+        for (stage::Sprite** light : {&game->heroLight, &game->heroStencilOuter, &game->heroStencil}) {
+            *light = stage::Sprite::create();
+            game->addChild(*light);
+        }
+    };
+    const auto entryLights = [](MainGame* game) {
+        for (auto* list : {&game->npcFogStencils, &game->npcLights, &game->npcLightStencils})
+            list->assign(1, stage::RefPtr<stage::Node>(addNode(game)));
+    };
+    const auto flame = [](MainGame* game) { game->flameParticle = addNode(game); };
+    const SeenStep steps[] = {
+        {"25 the meteor's start", 25, false, 4, {}, 0.6f,
+         [](MainGame* game, Npc*) {
+             EXPECT_TRUE(get(keys::DogThreeAndPeter));
+             int starts = 0;
+             for (const auto& child : game->getChildren())
+                 if (auto* p = dynamic_cast<stage::ParticleSystem*>(child.get()))
+                     starts += p->getFile() == "particles/metoerStart.plist" && p->getLocalZOrder() == 2;
+             EXPECT_EQ(starts, 1);
+             EXPECT_EQ(game->background->getOpacity(), 0); // the sky goes dark for the meteor
+         }},
+        {"29 the dog jumps out", 29, false, 4, {}, 0.9f,
+         [](MainGame* game, Npc* who) {
+             Npc* dog = nullptr;
+             for (const auto& child : game->getPlayLayer()->getChildren())
+                 if (auto* c = dynamic_cast<Npc*>(child.get()); c && c->getNpcNumber() == 5)
+                     dog = c;
+             ASSERT_NE(dog, nullptr);
+             EXPECT_EQ(dog->getLocalZOrder(), 22);
+             expectNear(dog->getPosition(), who->getPosition() + stage::Vec2(90, -128));
+         }},
+        {"31 Peter loses the dog", 31, false, 4, [](MainGame*) { set(keys::DogThreeAndPeter, true); }, 0,
+         [](MainGame*, Npc* who) {
+             EXPECT_EQ(who->getParent(), nullptr);
+             EXPECT_TRUE(get(keys::LostDogThree));
+             EXPECT_FALSE(get(keys::DogThreeAndPeter));
+         }},
+        {"36 Starry meets her mother", 36, false, 4, {}, 0.9f,
+         [center](MainGame* game, Npc*) {
+             ASSERT_NE(game->starryNpc.get(), nullptr);
+             EXPECT_EQ(game->starryNpc->getNpcNumber(), 7);
+             expectNear(game->starryNpc->getPosition(), stage::Vec2(center.x + 39, 16728));
+         }},
+        {"37 Starry jumps to her mother", 37, false, 4, [](MainGame* game) { game->starryNpc = addCharacter(game, 7, 2, stage::Vec2(100, 100)); },
+         0.9f,
+         [](MainGame* game, Npc* who) { expectNear(game->starryNpc->getPosition(), who->getPosition() + stage::Vec2(10, 0)); }},
+        {"39 the glow worm is born", 39, false, 4, lights, 1.1f,
+         [](MainGame* game, Npc* who) {
+             EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0.72f);
+             EXPECT_FLOAT_EQ(game->heroStencilOuter->getScale(), 0.65f);
+             EXPECT_FLOAT_EQ(game->heroStencil->getScale(), 0.62f);
+             EXPECT_TRUE(get(keys::fireScale));
+             EXPECT_TRUE(get(keys::glowWormBabyBorned));
+             EXPECT_EQ(countChildren<stage::ParticleSystem>(who), 1);
+         }},
+        {"40 the glow worm flies off", 40, false, 4, [](MainGame*) { set(keys::fireScale, true); }, 4.1f,
+         [](MainGame* game, Npc* who) {
+             expectNear(who->getPosition(), stage::Vec2(600, 4500));
+             EXPECT_EQ(game->getNpc()->getNpcDialog(), 307);
+             EXPECT_FALSE(get(keys::fireScale));
+             EXPECT_TRUE(get(keys::sun));
+         }},
+        {"42 the general stops the hero", 42, false, 4, [](MainGame*) { addFrame("stop.png", 40, 40); }, 0,
+         [](MainGame* game, Npc*) {
+             EXPECT_FALSE(game->energyEnabled);
+             EXPECT_NE(game->getEnergyBtn()->getChildByTag(10), nullptr);
+             EXPECT_EQ(get(keys::npcMainPoint), 1);
+         }},
+        {"47 the king talks to the hero", 47, false, 4, {}, 0,
+         [](MainGame* game, Npc*) {
+             EXPECT_TRUE(game->isScheduled(&MainGame::checkMainPointUpdate));
+             EXPECT_EQ(get(keys::npcMainPoint), 2);
+             EXPECT_TRUE(get(keys::FlyWar));
+         }},
+        {"49 the hero sends the flame", 49, false, 4, flame, 1.1f,
+         [](MainGame* game, Npc* who) { EXPECT_EQ(game->flameParticle->getPosition(), who->getPosition()); }},
+        {"50 the princess moves up", 50, false, 4,
+         [](MainGame* game) {
+             game->heroTalkOn = true;
+             game->escortHalted = true;
+         },
+         1.0f,
+         [](MainGame* game, Npc* who) {
+             EXPECT_FALSE(game->heroTalkOn);
+             EXPECT_TRUE(game->escortActive);
+             EXPECT_FALSE(game->escortHalted);
+             expectNear(who->getPosition(), stage::Vec2(500, 1740)); // half way up its 480
+             EXPECT_TRUE(game->energyEnabled);
+             EXPECT_TRUE(game->getEnergyBtn()->isVisible());
+         }},
+        {"52 the princess meets her mother", 52, false, 4, {}, 1.1f,
+         [](MainGame* game, Npc* who) {
+             EXPECT_FALSE(game->followPrincess);
+             expectNear(who->getPosition(), stage::Vec2(600, 780));
+         }},
+        {"54 the soldier is sacrificed", 54, false, 4, [](MainGame* game) { addNode(game, 15); }, 8.1f,
+         [](MainGame* game, Npc*) {
+             EXPECT_FLOAT_EQ(game->getPlayLayer()->getChildByTag(15)->getScale(), 0);
+             expectNear(at(game, 1)->getPosition(), stage::Vec2(300, 600 - 3000));
+             // it has spun round (whole turns: it ends upright)
+             EXPECT_GE(at(game, 1)->getRotation(), 360);
+             EXPECT_FLOAT_EQ(std::fmod(at(game, 1)->getRotation(), 360.0f), 0);
+         }},
+        {"56 the flame readies", 56, false, 4,
+         [flame, entryLights](MainGame* game) {
+             flame(game);
+             entryLights(game);
+         },
+         0.7f,
+         [](MainGame* game, Npc*) {
+             ASSERT_NE(dynamic_cast<stage::ParticleSystem*>(game->flameParticle), nullptr);
+             EXPECT_EQ(static_cast<stage::ParticleSystem*>(game->flameParticle)->getFile(), "particles/flameReady.plist");
+             EXPECT_EQ(game->flameParticle->getParent(), game->getPlayLayer());
+             EXPECT_EQ(game->flameParticle->getLocalZOrder(), 30);
+             EXPECT_FLOAT_EQ(game->npcFogStencils[0]->getScale(), 2.2f);
+             EXPECT_FLOAT_EQ(game->npcLights[0]->getScale(), 2.56f);
+             EXPECT_FLOAT_EQ(game->npcLightStencils[0]->getScale(), 2.78f);
+         }},
+        {"57 the devil runs", 57, false, 4, {}, 2.7f,
+         [](MainGame* game, Npc* who) {
+             expectNear(at(game, 3)->getPosition(), stage::Vec2(300, 1000 + 1014));
+             expectNear(who->getPosition(), stage::Vec2(500, 1500 + 1014));
+             EXPECT_EQ(who->getNpcDialog(), 16);
+         }},
+        {"59 the general releases the fear", 59, false, 4, {}, 2.6f,
+         [center](MainGame* game, Npc* who) {
+             expectNear(who->getPosition(), stage::Vec2(center.x, 1700));
+             stage::Node* fear = game->getPlayLayer()->getChildByTag(15);
+             ASSERT_NE(fear, nullptr);
+             EXPECT_EQ(fear->getPosition(), stage::Vec2(center.x, 1700));
+             EXPECT_EQ(at(game, 2)->getNpcDialog(), 4); // then the general's last words
+         }},
+        {"60 the king's last talk", 60, false, 4, [](MainGame* game) { addNode(game, 15); }, 4.1f,
+         [center](MainGame* game, Npc* who) {
+             EXPECT_EQ(game->getPlayLayer()->getChildByTag(15), nullptr);
+             stage::Node* release = game->getPlayLayer()->getChildByTag(16);
+             ASSERT_NE(release, nullptr);
+             EXPECT_EQ(release, game->fearRelease.get());
+             EXPECT_EQ(release->getPosition(), stage::Vec2(center.x, 1700));
+             EXPECT_EQ(at(game, 0)->getNpcDialog(), 4);
+             EXPECT_EQ(who->getParent(), nullptr); // turned away and gone
+         }},
+        {"92 the hero saves the princess", 92, false, 4, {}, 0,
+         [](MainGame* game, Npc* who) {
+             EXPECT_EQ(who->getParent(), nullptr);
+             EXPECT_EQ(at(game, 3)->getParent(), nullptr);
+             EXPECT_FALSE(game->energyEnabled);
+             EXPECT_FALSE(game->getEnergyBtn()->isVisible());
+             wait(2.9f);
+             EXPECT_FALSE(game->levelEnding);
+             wait(0.2f);
+             EXPECT_TRUE(game->levelEnding);
+         }},
+        {"95 the princess's flame explodes", 95, false, 4, flame, 0.4f,
+         [](MainGame* game, Npc*) {
+             EXPECT_EQ(at(game, 3)->getParent(), nullptr);
+             EXPECT_EQ(at(game, 0)->getParent(), nullptr);
+             ASSERT_NE(dynamic_cast<stage::ParticleSystem*>(game->flameParticle), nullptr);
+             EXPECT_EQ(static_cast<stage::ParticleSystem*>(game->flameParticle)->getFile(), "particles/bomb.plist");
+         }},
+        {"4 the second character talks", 4, false, 4, {}, 0,
+         [](MainGame* game, Npc*) { EXPECT_EQ(at(game, 1)->getnpcTalkLayer(), game->getPlayLayer()); }},
+        {"66 the first character floats up", 66, false, 4, {}, 0,
+         [](MainGame* game, Npc*) {
+             EXPECT_TRUE(game->energyEnabled);
+             EXPECT_TRUE(game->getEnergyBtn()->isVisible());
+             EXPECT_EQ(game->getPlayer()->getHeroNumber(), HeroMasked);
+             EXPECT_EQ(fireworksOver(4.6f), 6u);
+             wait(2.0f);
+             expectNear(at(game, 0)->getPosition(), stage::Vec2(300, 840));
+         }},
+        {"70 the hero covers his eyes", 70, false, 4, {}, 0,
+         [](MainGame* game, Npc*) { EXPECT_EQ(game->getPlayer()->getHeroNumber(), HeroMasked); }},
+        {"71 eight fireworks", 71, false, 4, {}, 0,
+         [](MainGame*, Npc*) {
+             EXPECT_EQ(fireworksOver(1.3f), 0u);
+             EXPECT_EQ(fireworksOver(3.2f), 8u);
+         }},
+        {"main 5 in level 1: the first character talks", 5, true, 0, {}, 0,
+         [](MainGame* game, Npc*) {
+             EXPECT_EQ(at(game, 0)->getnpcTalkLayer(), game->getPlayLayer());
+             EXPECT_EQ(at(game, 1)->getnpcTalkLayer(), nullptr);
+         }},
+        {"main 5 in level 2: the second", 5, true, 0, [](MainGame* game) { game->level = 2; }, 0,
+         [](MainGame* game, Npc*) {
+             EXPECT_EQ(at(game, 0)->getnpcTalkLayer(), nullptr);
+             EXPECT_EQ(at(game, 1)->getnpcTalkLayer(), game->getPlayLayer());
+         }},
+        {"main 5 in level 4 without the sun's keeper: the hero covers his eyes", 5, true, 0,
+         [](MainGame* game) { game->level = 4; }, 0,
+         [](MainGame* game, Npc*) {
+             EXPECT_EQ(at(game, 0)->getnpcTalkLayer(), nullptr);
+             EXPECT_EQ(game->getPlayer()->getHeroNumber(), HeroMasked);
+         }},
+        {"main 41, no: the hero's memory stays shut", 41, true, 0,
+         [lights](MainGame* game) {
+             lights(game);
+             set(keys::TalkingButtonChoice, false);
+         },
+         1.6f,
+         [](MainGame* game, Npc*) {
+             EXPECT_EQ(game->getChapterType(), 0);
+             EXPECT_EQ(game->getNpc()->getNpcDialog(), 308);
+             EXPECT_FALSE(get(keys::VemoMemory));
+             EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0);
+             EXPECT_FLOAT_EQ(game->heroStencil->getScale(), 0);
+         }},
+        {"main 41, yes: into the memory", 41, true, 0, [](MainGame*) { set(keys::TalkingButtonChoice, true); }, 0.5f,
+         [](MainGame* game, Npc*) {
+             EXPECT_TRUE(get(keys::VemoMemory));
+             int loading = 0;
+             for (const auto& child : game->getChildren())
+                 if (auto* label = dynamic_cast<stage::Label*>(child.get()))
+                     loading += label->getString() == "now loading";
+             EXPECT_EQ(loading, 1);
+         }},
+        {"main 77 the sun's fire", 77, true, 0, {}, 0, [](MainGame*, Npc*) { EXPECT_TRUE(get(keys::galaxy)); }},
+    };
+    for (const SeenStep& s : steps) {
+        SCOPED_TRACE(s.name);
+        stage::Settings::shared().clear();
+        MainGame* game = open(1, 4);
+        ASSERT_NE(game, nullptr);
+        game->npcs.clear();
+        for (int i = 0; i < 4; ++i)
+            addCharacter(game, 1, 1, stage::Vec2(300, 400 + 200.0f * static_cast<float>(i)));
+        addCharacter(game, 1, 1, stage::Vec2(500, 1500));
+        game->getPlayer()->setUncoverEyes(); // the chapter's start covered them: a step must do it again
+        if (s.before)
+            s.before(game);
+        Npc* poster = s.main ? game->getNpc() : at(game, s.poster);
+        const stage::RefPtr<Npc> who(poster); // some steps take their poster away
+        who->setNpcKeys(s.key);
+        game->mainLineUpdate(0);
+        EXPECT_EQ(who->getNpcKeys(), 0);
+        wait(s.wait);
+        s.check(game, who.get());
+    }
+}
+
+// The steps whose dialogue and stored flags follow the player's last answer.
+TEST_F(StoryStepsTest, AnswerStepsTakeTheDialogueAndFlagsOfTheAnswer) {
+    struct Case {
+        int key;
+        bool meteor, answer;
+        int number, dialog; // the poster's afterwards
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {97, false, true, 13, 2, [] {}},
+        {97, false, false, 13, 3, [] {}},
+        {93, false, true, 1, 2, [] { EXPECT_TRUE(get(keys::firstPayForJack)); }},
+        {93, false, false, 1, 3, [] { EXPECT_FALSE(get(keys::firstPayForJack)); }},
+        {94, false, true, 1, 7, [] { EXPECT_FALSE(get(keys::secondPayForJack)); }},
+        {94, true, false, 1, 6,
+         [] {
+             EXPECT_FALSE(get(keys::secondPayForJack));
+             EXPECT_TRUE(get(keys::meteor));
+         }},
+        {94, true, true, 1, 5,
+         [] {
+             EXPECT_TRUE(get(keys::secondPayForJack));
+             EXPECT_FALSE(get(keys::meteor));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.key << (c.meteor ? ", meteor" : "") << ", answer "
+                                        << (c.answer ? "first" : "second"));
+        stage::Settings::shared().clear();
+        MainGame* game = open(1, 4);
+        ASSERT_NE(game, nullptr);
+        set(keys::meteor, c.meteor);
+        set(keys::TalkingButtonChoice, c.answer);
+        set(keys::secondPayForJack, !c.answer); // overwritten by step 94 in every case
+        Npc* who = posting(game, c.key);
+        game->mainLineUpdate(0);
+        EXPECT_EQ(who->getNpcKeys(), 0);
+        EXPECT_EQ(who->getNpcNumber(), c.number);
+        EXPECT_EQ(who->getNpcDialog(), c.dialog);
+        c.check();
+    }
+}
+
+// The devil's cave -15: its opening (the captions and the hero's talk) plays until the princess
+// moves up with the flame (step 50); a restart before that plays it again. While it runs the king's
+// light stays with the flame, below the screen and then on its way up to the hero (step 48), so the
+// flame is seen through the fog.
+TEST_F(StoryTest, DevilsCaveOpeningCountsAsSeenOnlyOnceItHasPlayed) {
+    const NamedKey<bool> seen = keys::hideLevelChapter(2, -15);
+    {
+        MainGame* game = open(2, -15);
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(game->heroTalkOn);
+        step();
+        EXPECT_FALSE(get(seen));
+    }
+    stage::LogCapture log;
+    MainGame* game = open(2, -15); // left during the opening: it plays again
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(log.count("start hide chaper level 02 ,chapter -15,talk number 30"), 1);
+    ASSERT_TRUE(game->heroTalkOn);
+    ASSERT_NE(game->flameParticle, nullptr);
+    ASSERT_FALSE(game->npcLights.empty());
+    const stage::Vec2 start = game->getPlayer()->getPosition();
+    EXPECT_EQ(game->flameParticle->getPosition(), start - stage::Vec2(0, 1500));
+    step();
+    const stage::Vec2 hero = game->getPlayer()->getPosition();
+    for (const auto* lights : {&game->npcFogStencils, &game->npcLights, &game->npcLightStencils})
+        EXPECT_EQ((*lights)[0]->getPosition(), game->flameParticle->getPosition());
+
+    game->npcs.clear();
+    Npc* princess = addCharacter(game, 1, 1, stage::Vec2(300, hero.y + 350));
+    game->getNpc()->setNpcKeys(48); // the opening talk ends
+    step();
+    EXPECT_EQ(log.count("Vemo first enter the The devil's cave."), 1);
+    wait(2.5f); // half way up
+    const stage::Vec2 rising = game->flameParticle->getPosition();
+    EXPECT_GT(rising.y, hero.y - 1500);
+    EXPECT_LT(rising.y, hero.y + 160);
+    EXPECT_EQ(game->npcLights[0]->getPosition(), rising);
+    wait(1.6f);
+    EXPECT_NEAR(game->flameParticle->getPositionY(), hero.y + 160, 1);
+    EXPECT_EQ(game->npcFogStencils[0]->getPosition(), game->flameParticle->getPosition());
+
+    princess->setNpcKeys(49);
+    step();
+    EXPECT_EQ(log.count("Vemo send fire to her."), 1);
+    EXPECT_FALSE(get(seen));
+    princess->setNpcKeys(50);
+    step(2);
+    EXPECT_EQ(log.count("princess move to higher place."), 1);
+    EXPECT_FALSE(game->heroTalkOn);
+    EXPECT_TRUE(game->energyEnabled);
+    EXPECT_TRUE(get(seen));
+
+    // the hero stands close below where she goes: once up there she leads on as the escort does
+    const float up = hero.y + 350 + 480;
+    Platformer* ledge = Platformer::createWithSpeed(0, "plat.png", stage::Vec2(300, up - 300), DirRight, PlatFloat,
+                                                    JumpNone, 1, 0);
+    game->getPlayLayer()->addChild(ledge, 15);
+    game->currentPlat = ledge;
+    game->onStartPlat = true;
+    game->isStand = true;
+    wait(3.1f);
+    EXPECT_TRUE(game->escortActive);
+    EXPECT_GT(princess->getPositionY(), up + 100);
+
+    MainGame* again = open(2, -15);
+    EXPECT_FALSE(again->heroTalkOn);
+    EXPECT_TRUE(again->energyEnabled);
 }
 
 // The General's Rock: the meeting fires once (the general is gone from the scene by the end, yet

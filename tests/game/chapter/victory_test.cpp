@@ -133,7 +133,9 @@ TEST_F(VictoryTest, HiddenChapterMinus28OpensLevelFourWithoutEverSettingProgress
         int chapter, levels;
         int chapterAfter, levelsAfter;
     };
-    for (const Case c : {Case{28, 3, 31, 4}, Case{35, 4, 35, 4}, Case{31, 4, 31, 4}}) {
+    // "Levels" goes up by one, to 4 at most
+    for (const Case c : {Case{28, 3, 31, 4}, Case{35, 4, 35, 4}, Case{31, 4, 31, 4}, Case{28, 2, 31, 3},
+                         Case{28, 1, 31, 2}}) {
         SCOPED_TRACE(c.chapter);
         stage::Settings::shared().clear();
         set(keys::Chapter, c.chapter);
@@ -169,20 +171,22 @@ TEST_F(VictoryTest, WinOfTheMemoryChapterInTheFlyingWarTurnsTimeBackToChapterSix
 }
 
 // The end buttons after the victory animation, by level, chapter type and the diamond; a gift box
-// hides the same buttons and closing it brings them back.
+// hides the same buttons and closing it brings them back. The diamond stores "newLevel" and
+// "gameOverNum" in every level, also where it opens no award.
 TEST_F(VictoryTest, EndButtonsFollowTheTypeAndTheDiamondOnlyOpensAnAwardInLevelsOneAndTwo) {
     struct Case {
         const char* name;
         int level, chapter, coin;
         std::vector<bool> buttons; // award, home, again, next
         bool award;
+        bool stores; // "newLevel" true and "gameOverNum" 0
     };
     const Case cases[] = {
-        {"level 1 with the diamond", 1, 6, 2, {true, false, false, false}, true},
-        {"level 1 without it", 1, 6, 0, {false, true, true, true}, false},
-        {"level 3 with the diamond", 3, 6, 1, {false, true, true, true}, false},
-        {"level 4 with the diamond", 4, 6, 1, {false, true, true, true}, false},
-        {"type 3", 1, 3, 0, {false, true, false, false}, false},
+        {"level 1 with the diamond", 1, 6, 2, {true, false, false, false}, true, true},
+        {"level 1 without it", 1, 6, 0, {false, true, true, true}, false, false},
+        {"level 3 with the diamond", 3, 6, 1, {false, true, true, true}, false, true},
+        {"level 4 with the diamond", 4, 6, 1, {false, true, true, true}, false, true},
+        {"type 3", 1, 3, 0, {false, true, false, false}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,9 +199,8 @@ TEST_F(VictoryTest, EndButtonsFollowTheTypeAndTheDiamondOnlyOpensAnAwardInLevels
         toEndButtons(game);
         EXPECT_EQ(endButtons(game), c.buttons);
         EXPECT_EQ(log.count("start award level"), c.award ? 1 : 0);
-        const bool unlocks = c.award || game->getChapterType() == 3;
-        EXPECT_EQ(get(keys::newLevel), unlocks);
-        EXPECT_EQ(get(keys::gameOverNum), unlocks ? 0 : 2);
+        EXPECT_EQ(get(keys::newLevel), c.stores);
+        EXPECT_EQ(get(keys::gameOverNum), c.stores ? 0 : 2);
 
         game->giftBox(23, 1);
         EXPECT_EQ(endButtons(game), (std::vector<bool>{false, false, false, false}));
@@ -456,6 +459,40 @@ TEST_F(VictoryTest, RewardsOfEachLevelAtItsThresholds) {
         EXPECT_EQ(gifts(game), c.gifts);
         c.after();
     }
+}
+
+// Each threshold already counts one below its label (99, 299, 599, 999): on a fresh store every
+// threshold passed opens one gift and colours its marker, in every level.
+TEST_F(VictoryTest, RewardThresholdsCountFromOneBelowTheirLabels) {
+    for (const char* item : {"helper", "quite", "relive", "smoke"}) {
+        addFrame(std::string("mainGame/") + item + "0.png", 40, 40);
+        addFrame(std::string("mainGame/") + item + ".png", 40, 40);
+    }
+    addFrame("schedule01.png", 500, 20);
+    addFrame("schedule02.png", 500, 20);
+    struct Case {
+        int value;
+        std::size_t gifts;
+    };
+    const Case cases[] = {{98, 0}, {99, 1}, {298, 1}, {299, 2}, {598, 2}, {599, 3}, {998, 3}, {999, 4}};
+    const std::pair<int, int> chapters[] = {{1, 6}, {2, 3}, {3, 6}, {4, 6}};
+    for (const auto& [level, chapter] : chapters)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", value " << c.value);
+            stage::Settings::shared().clear();
+            MainGame* game = openOlder(level, chapter);
+            set(keys::levelMP(level), c.value);
+            game->coinTotal = c.value;
+            game->score();
+            EXPECT_EQ(game->gifts.size(), c.gifts);
+            ASSERT_NE(game->scoreBar, nullptr);
+            std::size_t coloured = 0;
+            for (const auto& child : game->scoreBar->getChildren())
+                if (auto* marker = dynamic_cast<stage::Sprite*>(child.get());
+                    marker && !dynamic_cast<stage::LabelAtlas*>(child.get()))
+                    coloured += textureOf(marker).find("0.png") == std::string::npos ? 1 : 0;
+            EXPECT_EQ(coloured, c.gifts);
+        }
 }
 
 TEST_F(VictoryTest, NextLeadsToTheNextChapterOfTheLevelUpToTheNewest) {

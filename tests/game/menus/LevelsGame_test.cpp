@@ -301,6 +301,19 @@ TEST_F(LevelsGameTest, TappingTheCharacterMakesItSpeakInThisLayer) {
     EXPECT_EQ(fadingTo(), nullptr);
 }
 
+// The character may talk, but its bubble keeps no tap from the grid: a chapter opens at once.
+TEST_F(LevelsGameTest, AChapterButtonAnswersWhileTheCharacterTalks) {
+    LevelsGame* screen = open(1, 5);
+    Npc* starry = screen->getCharacter();
+    tap(starry->getPosition() + Vec2(40, -50));
+    ASSERT_TRUE(starry->getIsTalking());
+    wait(0.5f);
+    ASSERT_NE(starry->getTalkPopup(), nullptr);
+    tap(screen->getChapterBtn(1)->getPosition());
+    EXPECT_EQ(get(keys::CurrentChapter), 1);
+    EXPECT_EQ(fadingToName(), chapterSceneName);
+}
+
 TEST_F(LevelsGameTest, AStoredLevelOutsideOneToFourLeavesTheBackdropAndAWayBack) {
     for (int level : {0, 5}) {
         stage::LogCapture log;

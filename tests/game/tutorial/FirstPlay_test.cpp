@@ -188,6 +188,11 @@ TEST_F(FirstPlayTest, OpeningTextsTurnAwayThenTheInstructionsComeAndThenTheContr
         EXPECT_EQ(later->getOpacity(), 0);
     }
     EXPECT_TRUE(game->backgroundPicture->isVisible());
+    // the backdrop alone behind the course: nothing fills the screen under it
+    for (const auto& child : game->getChildren())
+        if (child.get() != game->backgroundPicture) {
+            EXPECT_GT(child->getLocalZOrder(), game->backgroundPicture->getLocalZOrder());
+        }
     EXPECT_TRUE(game->platforms[3]->isVisible());
     ASSERT_NE(game->arrow, nullptr);
     EXPECT_EQ(game->getChildByTag(101), game->arrow);
@@ -444,6 +449,29 @@ TEST_F(FirstPlayTest, OnlyTheLiftOfAPressOnTheControlJumps) {
     EXPECT_TRUE(game->insideControl(Vec2(box.getMinX() - 10, box.getMinY() - 10)));
     EXPECT_TRUE(game->insideControl(Vec2(box.getMaxX() + 10, box.getMaxY() + 10)));
     EXPECT_FALSE(game->insideControl(Vec2(box.getMaxX() + 11, box.getMidY())));
+}
+
+// The slide follows every claimed touch, also one that began beside the control: on the control
+// it shows pressed, off it the charging hero stands up. Its lift beside the control's press still
+// jumps nowhere.
+TEST_F(FirstPlayTest, ASlideOffTheControlStandsTheChargingHeroWhereverItBegan) {
+    FirstPlay* game = openUntilControl();
+    ASSERT_NE(game, nullptr);
+    game->isCharging = true;
+    game->hero->setheroState(4);
+    dispatcher()->dispatchTouchBegan(control() + Vec2(0, 300));
+    dispatcher()->dispatchTouchMoved(control());
+    EXPECT_TRUE(shows("energy02.png"));
+    EXPECT_TRUE(game->isCharging);
+    dispatcher()->dispatchTouchMoved(control() + Vec2(0, 300));
+    EXPECT_FALSE(game->isCharging);
+    EXPECT_EQ(game->hero->getheroState(), 1);
+    dispatcher()->dispatchTouchMoved(control());
+    dispatcher()->dispatchTouchEnded(control());
+    EXPECT_TRUE(shows("energy01.png"));
+    EXPECT_TRUE(game->isStand);
+    EXPECT_TRUE(game->jumpBtnEnabled);
+    EXPECT_EQ(game->playState, 1);
 }
 
 TEST_F(FirstPlayTest, TheHeroWrapsRoundTheVisibleEdgesOnAnyPhone) {
