@@ -26,7 +26,7 @@ namespace hud = mainGameAssets::hud;
 void MainGame::failPlats() {
     if (!firstPlat)
         return;
-    const float rowHeight = visibleSize.height / 3.36f;
+    const float rowHeight = playHeight() / 3.36f;
     for (int i = 1; i <= 3; ++i) {
         const bool normal = firstPlat->getPlatEvent() == PlatLoop || stage::randomInt(1, 2) == 1;
         const std::string frame(normal ? hud::failPlatNormal : hud::failPlatShort);

@@ -4,6 +4,7 @@
 #include "game/app/Keys.h"
 #include "game/app/Language.h"
 #include "game/app/Scenes.h"
+#include "game/core/ScreenShape.h"
 #include "game/menus/LevelsGameAssets.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/Director.h"
@@ -72,12 +73,13 @@ bool LevelsGame::init() {
     if (!Layer::init())
         return false;
 
-    const stage::Size visible = ScreenAnchors::visibleRect().size;
     const int newest = get(keys::Chapter);
 
     backdrop = stage::Sprite::createWithSpriteFrameName(str(levelsGameAssets::backgroundFrame));
-    backdrop->setPosition(visible.width / 2, backdrop->getContentSize().height / 2);
+    // the sky stands on the design's bottom edge under the grid, whatever the width
+    backdrop->setPosition(ScreenAnchors::center().x, backdrop->getContentSize().height / 2);
     addChild(backdrop, 1);
+    screenShape::fill(backdrop);
 
     newSprite = stage::Sprite::createWithSpriteFrameName(str(levelsGameAssets::newFrame));
     newSprite->setOpacity(0);
