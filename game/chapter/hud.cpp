@@ -5,6 +5,7 @@
 #include "game/app/Scenes.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
+#include "game/core/ScreenShape.h"
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
 #include "stage/director/Director.h"
@@ -98,6 +99,9 @@ void MainGame::menuCreate() {
     loseSprite02->setPosition(center.x, -908);
     loseSprite02->setVisible(false);
     playLayer->addChild(loseSprite02, 22);
+    // the world below the climb reaches a wide window's sides and a tall phone's bottom too
+    screenShape::fillBelow(loseSprite01, 0, playHeight());
+    screenShape::fillBelow(loseSprite02, 0, playHeight());
     successSprite = stage::Sprite::create(str(hud::successImage));
     successSprite->setPosition(center);
     successSprite->setVisible(false);

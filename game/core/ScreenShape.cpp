@@ -10,17 +10,17 @@ void fill(stage::Sprite* picture, float sway) {
     stage::mirrorFill(picture, stage::ScreenAnchors::visibleRect(), sway, kSideShade);
 }
 
-void fillBelow(stage::Sprite* strip, float sway) {
+void fillBelow(stage::Sprite* strip, float sway, float viewDrop) {
     if (!strip)
         return;
     const stage::Rect visible = stage::ScreenAnchors::visibleRect();
     // the strip's top in world space; the area stops short of it by more than the margin
     const float top = strip->convertToWorldSpace(stage::Vec2(0, strip->getContentSize().height)).y;
-    const float height = top - visible.getMinY() - 2 * sway - 1;
+    const float bottom = visible.getMinY() - viewDrop;
+    const float height = top - bottom - 2 * sway - 1;
     if (height <= 0)
         return;
-    stage::mirrorFill(strip, stage::Rect(visible.getMinX(), visible.getMinY(), visible.size.width, height), sway,
-                      kSideShade);
+    stage::mirrorFill(strip, stage::Rect(visible.getMinX(), bottom, visible.size.width, height), sway, kSideShade);
 }
 
 } // namespace screenShape

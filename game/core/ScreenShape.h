@@ -18,7 +18,8 @@ inline constexpr stage::Color3B kSideShade{178, 178, 196};
 /// Continues `picture` over the whole visible area, grown by `sway` for the picture's own motion.
 void fill(stage::Sprite* picture, float sway = 0);
 /// Continues a strip that stands on the bottom of the screen downwards and sideways only, never
-/// above its own top edge.
-void fillBelow(stage::Sprite* strip, float sway = 0);
+/// above its own top edge. `viewDrop`: how far the view will look below the strip's world (the fall
+/// shows the play layer 1136 lower).
+void fillBelow(stage::Sprite* strip, float sway = 0, float viewDrop = 0);
 
 } // namespace screenShape
