@@ -214,10 +214,15 @@ void First::valleyCreate() {
                                                   })));
     }
     // the stage stands on the design's bottom edge, where the characters' places are measured from;
-    // a taller screen sees its meadow continued below
-    if (auto* stageFront = imageAt(firstAssets::origanPlatImage, backLayer, 10)) {
+    // a taller or wider screen sees the valley's meadow go on around it
+    if (auto* stageFront = imageAt(firstAssets::origanPlatImage, backLayer, 10))
         stageFront->setPosition(center.x, stageFront->getContentSize().height / 2);
-        screenShape::fillBelow(stageFront);
+    if (ScreenAnchors::visibleRect().getMinY() < 0) {
+        // a taller screen sees the meadow go on below the stage's front (its grass just behind it)
+        if (auto* meadow = imageAt(firstAssets::meadowImage, backLayer, 9)) {
+            meadow->setPosition(center.x, 30 - meadow->getContentSize().height / 2);
+            screenShape::fillBelow(meadow);
+        }
     }
 
     if (auto* monster = frameAt(firstAssets::monsterFrame, backLayer, 3)) {
