@@ -88,6 +88,8 @@ class MainGame : public stage::Layer {
     /// Reads the chapter's entry of "levelsGame/levels/level%02d.xml", builds the backdrop, starts
     /// the music and copies the entry's values into the members.
     void initLevel();
+    /// Continues the backdrop pictures over a screen of another shape than the design's.
+    void fillScreenShape(float backdropSway);
     /// Gives the chapter-play state its start values; time scale 1.0.
     void initDate();
     /// Call-back step: takes `node` off its parent and stops its actions.
@@ -96,8 +98,10 @@ class MainGame : public stage::Layer {
     void onAcceleration(const stage::Acceleration& acceleration, stage::Event* event);
 
     // --- platform layout (layout.cpp) ------------------------------------------------------------
-    /// y of floor `floor`: floor x visible height / 3.36 + 58.
+    /// y of floor `floor`: floor x the play height / 3.36 + 58.
     float floorHeight(int floor) const;
+    /// The height the climb is laid out on: the design height, whatever the screen shows.
+    static float playHeight();
     void initPlats();
     /// Platforms from "levelsGame/levels/Chapter%02d.xml" (10 x level + chapter).
     void createPlats();

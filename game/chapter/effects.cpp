@@ -56,13 +56,21 @@ void MainGame::signCreate() {
     addChild(line, 102);
     signLine = line;
 
-    auto* box = stage::DrawNode::create();
+    // The mark of where the hero's feet land: a soft warm glow along the landing box's 64 units
+    // with four light dashes on it, so it reads as a sign on the platform, not as a box.
+    auto* mark = stage::DrawNode::create();
     const float h = player->getplayerSize().height;
-    const std::vector<Vec2> corners{Vec2(62.5f, h / 2), Vec2(62.5f, h / 2 + 8), Vec2(126.5f, h / 2 + 8),
-                                    Vec2(126.5f, h / 2)};
-    box->drawPolygon(corners, stage::Color4F(1, 0, 0, 0), 1, stage::Color4F(0, 1, 0, 1));
-    playLayer->addChild(box, 100);
-    heroShadowNode = box;
+    const float left = 62.5f, right = 126.5f, y = h / 2 + 4;
+    mark->drawSegment(Vec2(left + 4, y), Vec2(right - 4, y), 7, stage::Color4F(1.0f, 0.86f, 0.55f, 0.14f));
+    mark->drawSegment(Vec2(left + 8, y), Vec2(right - 8, y), 4, stage::Color4F(1.0f, 0.9f, 0.6f, 0.22f));
+    const float dash = 9, gap = (right - left - 4 * dash) / 3;
+    for (int i = 0; i < 4; ++i) {
+        const float from = left + static_cast<float>(i) * (dash + gap);
+        mark->drawSegment(Vec2(from + 1.5f, y), Vec2(from + dash - 1.5f, y), 1.6f,
+                          stage::Color4F(1.0f, 0.96f, 0.82f, 0.8f));
+    }
+    playLayer->addChild(mark, 100);
+    heroShadowNode = mark;
 }
 
 void MainGame::fogCreate() {

@@ -26,7 +26,7 @@ namespace hud = mainGameAssets::hud;
 void MainGame::failPlats() {
     if (!firstPlat)
         return;
-    const float rowHeight = visibleSize.height / 3.36f;
+    const float rowHeight = playHeight() / 3.36f;
     for (int i = 1; i <= 3; ++i) {
         const bool normal = firstPlat->getPlatEvent() == PlatLoop || stage::randomInt(1, 2) == 1;
         const std::string frame(normal ? hud::failPlatNormal : hud::failPlatShort);
@@ -92,6 +92,14 @@ void MainGame::failTalking() {
     if (chapter == get(keys::Chapter) - level * 10 + 10) {
         const int failures = get(keys::gameOverNum) + 1;
         set(keys::gameOverNum, failures);
+        // A new chapter offers its help picture at the first fall already (a first-time player
+        // should not have to fall twice to see how the stones stand), and again at the third.
+        if (failures == 1) {
+            stage::log("game over times = 1 display the picture.");
+            npc->initNpc(1, 230);
+            npc->getTalkDetail();
+            return;
+        }
         if (failures >= 3) {
             if (failures == 3) {
                 stage::log("game over times = 3 display the picture.");

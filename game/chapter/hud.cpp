@@ -5,6 +5,7 @@
 #include "game/core/Scenes.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
+#include "game/core/ScreenShape.h"
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
 #include "stage/director/Director.h"
@@ -84,9 +85,11 @@ stage::MenuItem* MainGame::counterButton(stage::MenuItem* button, stage::Label*&
 void MainGame::menuCreate() {
     const Vec2 center = ScreenAnchors::center();
     const Vec2 bottom = ScreenAnchors::bottom();
-    const Vec2 leftBottom = ScreenAnchors::leftBottom();
-    const Vec2 leftTop = ScreenAnchors::leftTop();
-    const Vec2 rightTop = ScreenAnchors::rightTop();
+    // the HUD keeps to the play column: on a wide window the scenery beside it is not the game's
+    const stage::Rect column = ScreenAnchors::playColumn();
+    const Vec2 leftBottom(column.getMinX(), column.getMinY());
+    const Vec2 leftTop(column.getMinX(), column.getMaxY());
+    const Vec2 rightTop(column.getMaxX(), column.getMaxY());
 
     loseSprite01 = stage::Sprite::create(str(hud::lose01Image));
     loseSprite01->setPosition(center.x, -568);
@@ -96,6 +99,9 @@ void MainGame::menuCreate() {
     loseSprite02->setPosition(center.x, -908);
     loseSprite02->setVisible(false);
     playLayer->addChild(loseSprite02, 22);
+    // the world below the climb reaches a wide window's sides and a tall phone's bottom too
+    screenShape::fillBelow(loseSprite01, 0, playHeight());
+    screenShape::fillBelow(loseSprite02, 0, playHeight());
     successSprite = stage::Sprite::create(str(hud::successImage));
     successSprite->setPosition(center);
     successSprite->setVisible(false);
@@ -242,9 +248,10 @@ void MainGame::menuCreate() {
 
 void MainGame::mirrorHud() {
     const Vec2 bottom = ScreenAnchors::bottom();
-    const float right = ScreenAnchors::rightBottom().x;
-    const Vec2 leftTop = ScreenAnchors::leftTop();
-    const float rightTopX = ScreenAnchors::rightTop().x;
+    const stage::Rect column = ScreenAnchors::playColumn();
+    const float right = column.getMaxX();
+    const Vec2 leftTop(column.getMinX(), column.getMaxY());
+    const float rightTopX = column.getMaxX();
 
     placeNode(homeBtn, Vec2(bottom.x + 200, bottom.y + 100));
     placeNode(nextBtn, Vec2(bottom.x - 200, bottom.y + 100));

@@ -3,6 +3,7 @@
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
 #include "stage/data/PropertyList.h"
+#include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/scene/Sprite.h"
 #include "stage/util/Log.h"
@@ -38,8 +39,13 @@ Direction toDirection(int dir) {
 
 } // namespace
 
+float MainGame::playHeight() {
+    return stage::Director::getInstance()->getDesignResolutionSize().height;
+}
+
 float MainGame::floorHeight(int floor) const {
-    return static_cast<float>(floor * static_cast<double>(visibleSize.height) / 3.36 + 58);
+    // rows are spaced on the design height: a taller screen shows more rows, not wider gaps
+    return static_cast<float>(floor * static_cast<double>(playHeight()) / 3.36 + 58);
 }
 
 void MainGame::initPlats() {

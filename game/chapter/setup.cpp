@@ -5,6 +5,7 @@
 #include "game/core/Scenes.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
+#include "game/core/ScreenShape.h"
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
 #include "stage/data/PropertyList.h"
@@ -107,10 +108,11 @@ bool MainGame::init() {
     addChild(playLayer, 5);
 
     energyBtn = stage::Sprite::createWithSpriteFrameName(std::string(mainGameAssets::energyFrame));
+    const stage::Rect column = ScreenAnchors::playColumn(); // a wide window's sides are scenery
     if (get(keys::currentLanguage) == 10)
-        energyBtn->setPosition(ScreenAnchors::leftBottom().x + 120, ScreenAnchors::rightBottom().y + 120);
+        energyBtn->setPosition(column.getMinX() + 120, column.getMinY() + 120);
     else
-        energyBtn->setPosition(ScreenAnchors::rightBottom().x - 120, ScreenAnchors::rightBottom().y + 120);
+        energyBtn->setPosition(column.getMaxX() - 120, column.getMinY() + 120);
     addChild(energyBtn, 26);
     energyBtn->setVisible(false);
 
@@ -277,10 +279,15 @@ void MainGame::initLevel() {
         addChild(scene2, 4);
         scene2->runAction(sway(1.9f, -25, 4.4f, 25));
 
+        fillScreenShape(level == 3 && chapter == 9 ? 255 + 55 : 55);
+
         if (get(keys::VemoMemory) && (chapter == -15 || chapter == -14)) {
-            sprAddGray(background);
-            sprAddGray(backgroundTop);
-            sprAddGray(scene2);
+            for (stage::Sprite* grey : {background, backgroundTop, scene2}) {
+                sprAddGray(grey);
+                for (const auto& copy : grey->getChildren())
+                    if (copy.get() != backgroundTop)
+                        sprAddGray(dynamic_cast<stage::Sprite*>(copy.get()));
+            }
             if (auto* snow = stage::ParticleSystemQuad::create(std::string(mainGameAssets::tvSnowParticle))) {
                 snow->setPosition(center);
                 addChild(snow, 20);
@@ -319,6 +326,14 @@ void MainGame::initLevel() {
     }
     if (!found)
         stage::log("%s: no entry with \"level\" %d", levelPath.c_str(), chapter);
+}
+
+void MainGame::fillScreenShape(float backdropSway) {
+    screenShape::fill(background, backdropSway);
+    screenShape::fill(backgroundTop, backdropSway);
+    screenShape::fill(sceneFar, 38);
+    screenShape::fill(sceneNear, 18);
+    screenShape::fillBelow(scene2, 25);
 }
 
 void MainGame::initDate() {

@@ -2,6 +2,7 @@
 
 #include "game/core/Keys.h"
 #include "game/core/Scenes.h"
+#include "game/core/ScreenShape.h"
 #include "game/menus/LevelAssets.h"
 #include "stage/director/Director.h"
 #include "stage/director/ScreenAnchors.h"
@@ -53,6 +54,7 @@ bool Level::init() {
     auto* backdrop = stage::Sprite::createWithSpriteFrameName(str(levelAssets::backgroundFrame));
     backdrop->setPosition(ScreenAnchors::center());
     addChild(backdrop, 1);
+    screenShape::fill(backdrop);
 
     firstVisitDefaults();
 

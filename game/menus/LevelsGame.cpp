@@ -4,6 +4,7 @@
 #include "game/core/Keys.h"
 #include "game/core/Language.h"
 #include "game/core/Scenes.h"
+#include "game/core/ScreenShape.h"
 #include "game/menus/LevelsGameAssets.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/Director.h"
@@ -17,9 +18,12 @@
 #include "stage/menus/MenuItemImage.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
+#include "stage/data/PropertyList.h"
+#include "stage/text/Label.h"
 #include "stage/text/LabelAtlas.h"
 #include "stage/util/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,6 +31,9 @@ using stage::ScreenAnchors;
 using stage::Vec2;
 
 namespace {
+
+// Summary entries 91 to 94 name the four levels.
+constexpr int kLevelNameEntry = 90;
 
 std::string str(std::string_view name) {
     return std::string(name);
@@ -72,12 +79,13 @@ bool LevelsGame::init() {
     if (!Layer::init())
         return false;
 
-    const stage::Size visible = ScreenAnchors::visibleRect().size;
     const int newest = get(keys::Chapter);
 
     backdrop = stage::Sprite::createWithSpriteFrameName(str(levelsGameAssets::backgroundFrame));
-    backdrop->setPosition(visible.width / 2, backdrop->getContentSize().height / 2);
+    // the sky stands on the design's bottom edge under the grid, whatever the width
+    backdrop->setPosition(ScreenAnchors::center().x, backdrop->getContentSize().height / 2);
     addChild(backdrop, 1);
+    screenShape::fill(backdrop);
 
     newSprite = stage::Sprite::createWithSpriteFrameName(str(levelsGameAssets::newFrame));
     newSprite->setOpacity(0);
@@ -85,6 +93,7 @@ bool LevelsGame::init() {
 
     const int level = get(keys::CurrentLevels);
     levelScene(level);
+    levelNameCreate(level);
 
     if (level == 3 && !get(keys::Level3Hide)) {
         stage::log("non enter level 3 hide.");
@@ -129,6 +138,40 @@ bool LevelsGame::init() {
                                                                  }),
                                                                  this);
     return true;
+}
+
+void LevelsGame::levelNameCreate(int level) {
+    if (level < 1 || level > 4)
+        return;
+    const std::string file = Language::summaryFile();
+    const stage::PropertyList summary = stage::PropertyList::load(file);
+    for (size_t i = 0; i < summary.size() && !levelName; ++i) {
+        const stage::PlistRow entry = summary.row(i);
+        if (entry.getInt("number") != kLevelNameEntry + level)
+            continue;
+        const std::string text = entry.getString("talking");
+        float size = static_cast<float>(entry.getInt("size"));
+        const float widest = std::min(ScreenAnchors::playColumn().size.width, 640.0f) - 60;
+        stage::Label* name = stage::Label::createWithSystemFont(text, "Arial", size);
+        stage::Label* shade = stage::Label::createWithSystemFont(text, "Arial", size);
+        if (!name || !shade)
+            return;
+        // a long name in a narrow column gives up size rather than run past the screen's edges
+        while (size > 24 && name->getContentSize().width > widest) {
+            size -= 2;
+            name->setSystemFontSize(size);
+            shade->setSystemFontSize(size);
+        }
+        const Vec2 at(ScreenAnchors::center().x, ScreenAnchors::top().y - 62);
+        shade->setTextColor(stage::Color4B(43, 29, 46, 150));
+        shade->setPosition(at + Vec2(2, -3));
+        addChild(shade, 6);
+        name->setPosition(at);
+        addChild(name, 7);
+        levelName = name;
+    }
+    if (!levelName)
+        stage::log("%s: no entry with \"number\" %d, the level's name", file.c_str(), kLevelNameEntry + level);
 }
 
 void LevelsGame::levelScene(int level) {

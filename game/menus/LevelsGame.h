@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace stage {
+class Label;
 class Event;
 class Menu;
 class MenuItemImage;
@@ -70,12 +71,16 @@ class LevelsGame : public stage::Layer {
     const std::vector<stage::Sprite*>& getUnclosedSigns() const { return unclosedSigns; }
     stage::Sprite* getLevelPicture() const { return levelPicture; }
     Npc* getCharacter() const { return character; }
+    /// The level's name at the top of the screen (summary entry 90 + level); null without one.
+    stage::Label* getLevelName() const { return levelName; }
 
   private:
     /// The level picture and its floating character.
     void levelScene(int level);
     /// Enables the unlocked buttons and marks the newest and the unfinished chapters.
     void markChapters(int level, int newest);
+    /// The level's name, white over a soft dark copy, at the top of the visible area.
+    void levelNameCreate(int level);
     /// The back button, added to `chapterMenu`.
     void backBtnCreate();
     /// A chapter button: frames by `tenth`, tag n, placed at its offset from the centre.
@@ -95,4 +100,5 @@ class LevelsGame : public stage::Layer {
     std::vector<stage::Sprite*> unclosedSigns;
     stage::Sprite* levelPicture = nullptr;
     Npc* character = nullptr;
+    stage::Label* levelName = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "game/core/Keys.h"
 #include "game/core/Language.h"
 #include "game/core/Scenes.h"
+#include "game/core/ScreenShape.h"
 #include "game/menus/StartGameAssets.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/Director.h"
@@ -104,6 +105,7 @@ bool StartGame::init() {
 
     background->setPosition(center);
     addChild(background, 1);
+    screenShape::fill(background);
 
     disc->setPosition(center.x, center.y + 390);
     addChild(disc, 2);
@@ -117,6 +119,7 @@ bool StartGame::init() {
     const float floorHeight = floor->getContentSize().height;
     floor->setPosition(center.x, floorHeight / 2);
     addChild(floor, 5);
+    screenShape::fillBelow(floor);
 
     player = Hero::create();
     if (!player)

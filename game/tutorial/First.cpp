@@ -5,6 +5,7 @@
 #include "game/actors/Npc.h"
 #include "game/core/Keys.h"
 #include "game/core/Scenes.h"
+#include "game/core/ScreenShape.h"
 #include "game/tutorial/FirstAssets.h"
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
@@ -20,6 +21,7 @@
 #include "stage/text/Label.h"
 #include "stage/util/Log.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,6 +67,12 @@ stage::Action* sway(float dy, float t) {
 stage::Label* arialLabel(const std::string& text, float size) {
     return stage::Label::createWithSystemFont(text, "Arial", size, stage::Size(0, 0), stage::TextHAlignment::Center,
                                               stage::TextVAlignment::Center);
+}
+
+// The bottom of the staged scenery: the design's bottom edge, not a tall screen's, so that the
+// figures stand where the pictures have their floors (the rows below show the floor continued).
+Vec2 sceneBottom() {
+    return Vec2(ScreenAnchors::center().x, std::max(0.0f, ScreenAnchors::bottom().y));
 }
 
 stage::Sprite* imageAt(std::string_view path, stage::Node* parent, int z) {
@@ -189,9 +197,9 @@ void First::valleyCreate() {
     }
 
     const Vec2 center = ScreenAnchors::center();
-    const Vec2 bottom = ScreenAnchors::bottom();
     if (auto* valley = imageAt(firstAssets::valleyImage, backLayer, 0)) {
         valley->setPosition(center);
+        screenShape::fill(valley, 14);
         valley->runAction(sway(-14, 6.5f));
     }
     if (auto* island = imageAt(firstAssets::origan01Image, backLayer, 1)) {
@@ -205,8 +213,17 @@ void First::valleyCreate() {
                                                       node->runAction(sway(-8, 2.8f));
                                                   })));
     }
+    // the stage stands on the design's bottom edge, where the characters' places are measured from;
+    // a taller or wider screen sees the valley's meadow go on around it
     if (auto* stageFront = imageAt(firstAssets::origanPlatImage, backLayer, 10))
-        stageFront->setPosition(bottom + Vec2(0, stageFront->getContentSize().height / 2));
+        stageFront->setPosition(center.x, stageFront->getContentSize().height / 2);
+    if (ScreenAnchors::visibleRect().getMinY() < 0) {
+        // a taller screen sees the meadow go on below the stage's front (its grass just behind it)
+        if (auto* meadow = imageAt(firstAssets::meadowImage, backLayer, 9)) {
+            meadow->setPosition(center.x, 30 - meadow->getContentSize().height / 2);
+            screenShape::fillBelow(meadow);
+        }
+    }
 
     if (auto* monster = frameAt(firstAssets::monsterFrame, backLayer, 3)) {
         monster->setPosition(center + Vec2(599, 155));
@@ -229,9 +246,11 @@ void First::valleyCreate() {
 
 void First::kingdomCreate() {
     const Vec2 center = ScreenAnchors::center();
-    const Vec2 bottom = ScreenAnchors::bottom();
-    if (auto* hall = imageAt(firstAssets::kingdomImage, this, 1))
+    const Vec2 bottom = sceneBottom();
+    if (auto* hall = imageAt(firstAssets::kingdomImage, this, 1)) {
         hall->setPosition(center);
+        screenShape::fill(hall);
+    }
 
     kingdomSprite = frameAt(firstAssets::kingdomFrame, this, 2);
     if (kingdomSprite) {
@@ -289,14 +308,16 @@ void First::kingdomCreate() {
 
 void First::canyonCreate() {
     const Vec2 center = ScreenAnchors::center();
-    const Vec2 bottom = ScreenAnchors::bottom();
+    const Vec2 bottom = sceneBottom();
     if (auto* canyon = imageAt(firstAssets::canyonImage, backLayer, 0)) {
         canyon->setPosition(center);
+        screenShape::fill(canyon, 14);
         canyon->runAction(sway(-14, 6.5f));
     }
     for (auto [image, z] : {std::pair{firstAssets::canyonFarImage, 1}, std::pair{firstAssets::canyonNearImage, 3}}) {
         if (auto* layer = imageAt(image, backLayer, z)) {
             layer->setPosition(center);
+            screenShape::fill(layer, 14);
             layer->runAction(stage::MoveBy::create(6.5f, Vec2(0, -14)));
         }
     }
@@ -338,8 +359,10 @@ void First::canyonCreate() {
 }
 
 void First::fogCreate() {
-    if (auto* fog = imageAt(firstAssets::fogImage, this, 1))
+    if (auto* fog = imageAt(firstAssets::fogImage, this, 1)) {
         fog->setPosition(ScreenAnchors::center());
+        screenShape::fill(fog);
+    }
 }
 
 void First::npcUpdate(float) {
@@ -383,7 +406,7 @@ void First::heroSpeaks(int dialog) {
 
 // Key 68: a flash, and the king comes back in his war armour before the glow-worm army.
 void First::joinTheArmy() {
-    const Vec2 bottom = ScreenAnchors::bottom();
+    const Vec2 bottom = sceneBottom();
     heroTalker->setPosition(-1000, -1000);
     if (npc18) {
         npc18->removeFromParentAndCleanup(true);

@@ -15,6 +15,8 @@ inline constexpr std::string_view valleyImage = "platform/valley01.jpg";
 inline constexpr std::string_view origan01Image = "startUI/origan01.png";
 inline constexpr std::string_view origan02Image = "startUI/origan02.png";
 inline constexpr std::string_view origanPlatImage = "startUI/origanplat.png";
+/// The meadow in front of the stage on a screen taller than the design (the chapters' foreground).
+inline constexpr std::string_view meadowImage = "platform/valley02.png";
 inline constexpr std::string_view monsterFrame = "monster01.png";
 /// The shadow-beast's wing beat: this pattern for `monsterFirst` to `monsterLast`.
 inline constexpr std::string_view monsterFrames = "monster%02d.png";
@@ -47,11 +49,12 @@ inline constexpr std::string_view fogImage = "mainGame/fogBG.png";
 inline constexpr std::string_view nextImage = "mainGame/next01.png";
 inline constexpr std::string_view nextPressedImage = "mainGame/next02.png";
 
-inline constexpr std::array<AssetName, 37> names{{
+inline constexpr std::array<AssetName, 38> names{{
     {"image", valleyImage},
     {"image", origan01Image},
     {"image", origan02Image},
     {"image", origanPlatImage},
+    {"image", meadowImage},
     {"frame", monsterFrame},
     {"frame", "monster02.png"},
     {"frame", "monster03.png"},

@@ -5,6 +5,7 @@
 #include "game/actors/Platformer.h"
 #include "game/core/Keys.h"
 #include "game/core/Scenes.h"
+#include "game/core/ScreenShape.h"
 #include "game/tutorial/FirstPlayAssets.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/Director.h"
@@ -14,12 +15,14 @@
 #include "stage/menus/Menu.h"
 #include "stage/menus/MenuItemImage.h"
 #include "stage/scene/ClippingNode.h"
+#include "stage/scene/DrawNode.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 #include "stage/scheduler/Scheduler.h"
 #include "stage/text/Label.h"
 #include "stage/util/Random.h"
 
+#include <algorithm>
 #include <string>
 
 using stage::ScreenAnchors;
@@ -31,6 +34,9 @@ namespace {
 // centre); the sweep after the press is FirstPlayInput.cpp's.
 constexpr float kStencilRestY = -1300;
 constexpr float kPeekRise = 130;
+
+// the night cover's sky at its top edge, continued above the cover on a tall screen
+const stage::Color4F kNightTop(0x12 / 255.0f, 0x13 / 255.0f, 0x26 / 255.0f, 1);
 
 // Texts wrap within this share of the visible width: text 3 grows to 1.2 and must still fit.
 constexpr float kTextWidthShare = 0.8f;
@@ -70,7 +76,19 @@ bool FirstPlay::init() {
     const Vec2 bottom = ScreenAnchors::bottom();
 
     stencil = stage::Sprite::create(std::string(firstPlayAssets::stencilImage));
-    stencil->setPosition(0, kStencilRestY);
+    // The hole that uncovers the day is as wide as the screen and, on a taller one, tall enough to
+    // reach its real edges at the end of its sweep; it waits as far below the real bottom edge as it
+    // does below the design's.
+    const stage::Rect shown = ScreenAnchors::visibleRect();
+    const stage::Size hole = stencil->getContentSize();
+    float holeGrowth = 0;
+    if (hole.width > 0 && hole.height > 0) {
+        stencil->setScaleX(std::max(1.0f, (shown.size.width + 100) / hole.width));
+        const float scaleY = std::max(1.0f, (shown.size.height + 264) / hole.height);
+        stencil->setScaleY(scaleY);
+        holeGrowth = hole.height * (scaleY - 1) / 2;
+    }
+    stencil->setPosition(0, kStencilRestY + std::min(0.0f, shown.getMinY()) - holeGrowth);
     cgClip = stage::ClippingNode::create(stencil);
     if (!cgClip)
         return false;
@@ -81,6 +99,26 @@ bool FirstPlay::init() {
     cgPicture = stage::Sprite::create(std::string(firstPlayAssets::coverImage));
     cgPicture->setPosition(0, 0);
     cgClip->addChild(cgPicture);
+    // the night covers every shape of screen
+    screenShape::fillBelow(cgPicture);
+    const float coverTop = cgPicture->getContentSize().height / 2;
+    if (shown.getMaxY() - center.y > coverTop) {
+        // above the cover the night sky goes on in its top colour (a mirror would show a second moon)
+        auto* sky = stage::DrawNode::create();
+        const Vec2 low(shown.getMinX() - center.x, coverTop - 2);
+        const Vec2 high(shown.getMaxX() - center.x, shown.getMaxY() - center.y + 2);
+        sky->drawSolidRect(low, high, kNightTop);
+        // and its stars: a fixed scatter, faint to bright, like the picture's own
+        const Vec2 span = high - low;
+        for (int i = 0; i < 120; ++i) {
+            const float u = static_cast<float>((i * 37) % 120) / 120.0f + 0.004f;
+            const float v = static_cast<float>((i * 23) % 31) / 31.0f + 0.013f;
+            const float bright = 0.35f + 0.6f * static_cast<float>((i * 7) % 5) / 4.0f;
+            sky->drawDot(low + Vec2(span.x * u, span.y * v), 1.2f + static_cast<float>(i % 3) * 0.6f,
+                         stage::Color4F(1.0f, 0.96f, 0.86f, bright));
+        }
+        cgClip->addChild(sky);
+    }
 
     worldLayer = stage::Node::create();
     worldLayer->setPosition(0, 0);
@@ -89,6 +127,7 @@ bool FirstPlay::init() {
     backgroundPicture = stage::Sprite::create(std::string(firstPlayAssets::backgroundImage));
     backgroundPicture->setPosition(center + Vec2(0, 335));
     addChild(backgroundPicture, 1);
+    screenShape::fill(backgroundPicture);
     backgroundPicture->setVisible(false);
 
     energyBtn = stage::Sprite::createWithSpriteFrameName(std::string(firstPlayAssets::energyFrame));
@@ -286,5 +325,7 @@ void FirstPlay::remove(stage::Node* node) {
 }
 
 float FirstPlay::floorHeight(int floor) const {
-    return static_cast<float>(floor * static_cast<double>(visibleSize.height) / 3.36 + 58);
+    // rows are spaced on the design height: a taller screen shows more rows, not wider gaps
+    const double height = stage::Director::getInstance()->getDesignResolutionSize().height;
+    return static_cast<float>(floor * height / 3.36 + 58);
 }

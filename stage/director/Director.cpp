@@ -145,9 +145,7 @@ Rect Director::getVisibleRect() const {
     Rect r = frameRectInDesign(getFrameSize(), designSize_, getFrameScale());
     if (policy_ == ResolutionPolicy::ShowAll)
         return Rect(0, 0, designSize_.width, designSize_.height);
-    if (policy_ == ResolutionPolicy::FixedHeight && r.size.height > designSize_.height)
-        return Rect(r.origin.x, 0, r.size.width, designSize_.height); // the band between the bars
-    return r;
+    return r; // a frame taller than the narrowest width shows rows below 0 and above the design
 }
 
 Vec2 Director::convertFrameToDesign(float px, float py) const {
@@ -281,8 +279,8 @@ void Director::drawScene() {
 
 void Director::drawScene(Renderer& renderer) {
     // The surface shows the frame's rectangle of design space. Under ShowAll the scene is drawn
-    // across all of it; otherwise only the visible rectangle is drawn on, which leaves the bars of
-    // a frame taller than the band in the clear colour.
+    // across all of it (the bars beside the design area show the scene's spill or the clear colour);
+    // otherwise the visible rectangle is the frame's.
     Rect frame = frameRectInDesign(getFrameSize(), designSize_, getFrameScale());
     Rect drawn = policy_ == ResolutionPolicy::ShowAll ? frame : getVisibleRect();
     Renderer::FrameSetup setup;

@@ -21,8 +21,8 @@ class View;
 enum class ResolutionPolicy {
     /// Whole design height shown; the visible width follows the frame's aspect ratio, centred on the
     /// design area. With a narrowest visible width set (`Director::setMinVisibleWidth`), a frame
-    /// taller than that shows a band of exactly that width and the whole height, centred, with bars
-    /// above and below.
+    /// taller than that shows exactly that width across the frame and more than the design height:
+    /// the visible rectangle reaches below 0 and above the design height by the same amount.
     FixedHeight,
     /// Whole design width shown; the visible height follows the frame, centred.
     FixedWidth,
@@ -65,21 +65,20 @@ class Director {
     /// The design size (852 x 1136 for the game); scenes and layers take it as their content size.
     Size getWinSize() const { return designSize_; }
     /// Under FixedHeight, the narrowest the visible width may get (design units). A frame whose
-    /// fixed-height width would be narrower shows a band `units` wide and the whole design height,
-    /// centred, scaled to the frame's width; the frame's rest above and below are bars in the clear
-    /// colour, drawn on by nothing. 0 (the default, and after a reset) lets the width follow the frame.
-    /// A negative width is refused with a log line.
+    /// fixed-height width would be narrower is scaled to show `units` across its width; its height
+    /// then shows the whole design height and more, centred on it (no bars: scenes draw the extra
+    /// rows as they draw the rest). 0 (the default, and after a reset) lets the width follow the
+    /// frame. A negative width is refused with a log line.
     void setMinVisibleWidth(float units);
     float getMinVisibleWidth() const { return minVisibleWidth_; }
     /// The part of the design space the frame shows, computed afresh from the current frame size
-    /// (under FixedHeight with bars: the band between them).
+    /// (under ShowAll: the design area; the bars around it show nothing).
     Rect getVisibleRect() const;
     Size getVisibleSize() const { return getVisibleRect().size; }
     Vec2 getVisibleOrigin() const { return getVisibleRect().origin; }
     /// Frame pixels per design unit.
     float getFrameScale() const;
-    /// Frame pixels (origin top-left, y down) -> design units (origin bottom-left, y up). A point
-    /// on a bar maps outside the visible rectangle (above the design height or below 0).
+    /// Frame pixels (origin top-left, y down) -> design units (origin bottom-left, y up).
     Vec2 convertFrameToDesign(float px, float py) const;
     /// Design units -> frame pixels (origin top-left).
     Vec2 convertDesignToFrame(const Vec2& design) const;

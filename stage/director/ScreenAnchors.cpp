@@ -2,10 +2,22 @@
 
 #include "stage/director/Director.h"
 
+#include <algorithm>
+
 namespace stage {
 
 Rect ScreenAnchors::visibleRect() {
     return Director::getInstance()->getVisibleRect();
+}
+
+Rect ScreenAnchors::playColumn() {
+    Rect r = visibleRect();
+    const float designWidth = Director::getInstance()->getDesignResolutionSize().width;
+    const float left = std::max(r.getMinX(), 0.0f);
+    const float right = std::min(r.getMaxX(), designWidth);
+    if (right <= left)
+        return r;
+    return Rect(left, r.origin.y, right - left, r.size.height);
 }
 
 Vec2 ScreenAnchors::center() {

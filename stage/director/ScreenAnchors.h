@@ -9,6 +9,11 @@ namespace stage {
 /// rectangle (origin x0, y0, size w, h) afresh, so they follow frame size changes.
 struct ScreenAnchors {
     static Rect visibleRect();
+    /// The visible rectangle narrowed to the design area's columns (0 to the design width): the
+    /// whole visible rectangle on a frame narrower than the design, the design's own column with
+    /// the full visible height on a wider one. What a player uses (buttons, counters) stays in it,
+    /// while scenery continues beyond it.
+    static Rect playColumn();
     /// (x0 + w/2, y0 + h/2)
     static Vec2 center();
     /// (x0, y0 + h/2)

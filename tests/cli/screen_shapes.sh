@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Every phone shape and a landscape window, drawn offscreen: a screen taller than 640 x 1136 shows
-# the 640-wide band of the whole height with bars of one colour above and below; 3:4, 9:16 (639
-# units wide, one pixel short: the band with bars of a pixel or two) and landscape fill the frame.
-# In each the band shows the chapter, not an empty frame.
+# Every phone shape and a landscape window, drawn offscreen: no shape shows bars. A screen taller
+# than 640 x 1136 shows 640 units across and more of the world above and below; a wide one shows
+# the scenery continued beside the play column, which keeps the HUD. Each scene's edges (a strip
+# along every side of the frame) carry the game's pictures, not an empty colour, and the middle
+# shows the scene, not a blank frame.
 set -euo pipefail
 game=$1
 data=$(mktemp -d)
@@ -11,18 +12,30 @@ trap 'rm -rf "$data"' EXIT
 shot() { # name, size, more options...
     local name=$1 size=$2
     shift 2
-    "$game" --data-dir "$data/$name" --size "$size" --screenshot "$data/$name.png" --at 1 \
+    "$game" --data-dir "$data/$name" --size "$size" --screenshot "$data/$name.png" --at 1.5 \
         --log "$data/$name.log" "$@" > /dev/null 2>&1
 }
-chapter=(--scene chapter --set CurrentLevels=int:1 --set CurrentChapter=int:2 --set heroTalk=int:200)
+returning=(--set FirstPlay=bool:true)
+chapter=(--scene chapter "${returning[@]}" --set CurrentLevels=int:1 --set CurrentChapter=int:2 --set heroTalk=int:200)
 
-shapes=(768x1024 720x1280 720x1560 720x1680 1280x720)
+# 3:4, 9:16, 9:19.5, 9:21, 16:9 and 4:3 landscape
+shapes=(768x1024 720x1280 720x1560 720x1680 1280x720 1024x768)
+names=()
 for size in "${shapes[@]}"; do
-    shot "chapter-$size" "$size" "${chapter[@]}"
+    shot "chapter-$size" "$size" "${chapter[@]}" &
+    names+=("chapter-$size")
 done
-shot title-720x1560 720x1560 --scene title --set FirstPlay=bool:true
+wait
+for size in 720x1680 1280x720; do
+    shot "title-$size" "$size" --scene title "${returning[@]}" &
+    shot "chapters-$size" "$size" --scene chapters "${returning[@]}" --set CurrentLevels=int:1 --set Chapter=int:5 &
+    shot "tutorial-$size" "$size" --scene tutorial &
+    shot "interlude-$size" "$size" --scene interlude "${returning[@]}" --set CurrentLevels=int:3 &
+    wait
+    names+=("title-$size" "chapters-$size" "tutorial-$size" "interlude-$size")
+done
 
-python3 - "$data" "${shapes[@]/#/chapter-}" title-720x1560 <<'EOF'
+python3 - "$data" "${names[@]}" <<'EOF'
 import struct, sys, zlib
 
 def read_png(path):
@@ -62,28 +75,23 @@ failures = []
 folder = sys.argv[1]
 for name in sys.argv[2:]:
     width, height, rows = read_png(f'{folder}/{name}.png')
-    scale = height / 1136
-    if width / scale < 640:
-        scale = width / 640  # too tall: the 640-wide band fills the width
-    bar = (height - 1136 * scale) / 2  # pixels above and below the band
-    cut = int(bar)
-    uniform = lambda y: len(set(rows[y])) == 1
-    # every row wholly on a bar is the bars' one colour (rounding may give a bar one row more)
-    bar_rows = list(range(0, max(0, cut - 1))) + list(range(height - max(0, cut - 1), height))
-    colours = {rows[y][0] for y in bar_rows}
-    if any(not uniform(y) for y in bar_rows) or len(colours) > 1:
-        failures.append(f'{name}: a bar row is not all one colour')
-    if colours and colours != {(0, 0, 0)}:
-        failures.append(f'{name}: bars are not black: {sorted(colours)[:3]}')
-    # the band reaches the bars: its first and last rows are not bar-coloured
-    first, last = cut + 2, height - cut - 3
-    for y in (first, last):
-        if uniform(y):
-            failures.append(f'{name}: band row {y} is all one colour: the band does not reach the bar')
-    band = {p for y in range(first, last, 17) for p in rows[y][::7]}
-    if len(band) < 200:
-        failures.append(f'{name}: the band shows only {len(band)} colours: blank')
-    print(f'{name}: {width}x{height}, bars of {bar:.1f} px, {len(band)} colours in the band')
+    # a strip of 3 % along each side of the frame: a bar would be black, or of one colour
+    depth_y, depth_x = max(2, height * 3 // 100), max(2, width * 3 // 100)
+    strips = {
+        'top': [rows[y][x] for y in range(depth_y) for x in range(0, width, 3)],
+        'bottom': [rows[y][x] for y in range(height - depth_y, height) for x in range(0, width, 3)],
+        'left': [rows[y][x] for y in range(0, height, 3) for x in range(depth_x)],
+        'right': [rows[y][x] for y in range(0, height, 3) for x in range(width - depth_x, width)],
+    }
+    for side, pixels in strips.items():
+        dark = sum(1 for p in pixels if max(p) < 12) / len(pixels)
+        colours = len(set(pixels))
+        if dark > 0.5 or colours < 4:
+            failures.append(f'{name}: the {side} edge is empty ({dark:.0%} black, {colours} colours): a bar')
+    middle = {p for y in range(height // 4, 3 * height // 4, 17) for p in rows[y][width // 4:3 * width // 4:7]}
+    if len(middle) < 200:
+        failures.append(f'{name}: the middle shows only {len(middle)} colours: blank')
+    print(f'{name}: {width}x{height}, {len(middle)} colours in the middle')
 if failures:
     print('\n'.join(failures))
     sys.exit(1)

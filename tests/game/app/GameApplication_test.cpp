@@ -43,10 +43,11 @@ TEST_F(GameApplicationLaunch, AsksForTheSurfaceAndKeepsAViewThePlatformInstalled
     EXPECT_EQ(director->getDesignResolutionSize().width, 852);
     EXPECT_EQ(director->getDesignResolutionSize().height, 1136);
     EXPECT_EQ(director->getResolutionPolicy(), stage::ResolutionPolicy::FixedHeight);
-    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 1136); // the whole height
-    // a 9:16 frame would show 639 units: just too narrow, so the 640-wide band between bars
+    // a 9:16 frame would show 639 units: just too narrow, so 640 across and the whole height and
+    // a little more
     EXPECT_FLOAT_EQ(director->getMinVisibleWidth(), 640);
     EXPECT_FLOAT_EQ(director->getVisibleSize().width, 640);
+    EXPECT_NEAR(director->getVisibleSize().height, 1920 / (1080 / 640.0f), 1e-2);
     ASSERT_NE(director->getRunningScene(), nullptr);
     EXPECT_EQ(director->getRunningScene()->getName(), loadingSceneName);
 }

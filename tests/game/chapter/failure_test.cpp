@@ -60,11 +60,11 @@ TEST_F(FailureTest, FallOnTheNewestChapterCountsAndEndsInATip) {
     EXPECT_FALSE(game->isPaused); // the player jumps again from the fail platform
 }
 
-TEST_F(FailureTest, TipsOnTheNewestChapterTurnIntoTheHelpAfterTwoFailures) {
+TEST_F(FailureTest, TheNewestChapterOffersTheHelpAtTheFirstFallAndAgainAtTheThird) {
     set(keys::Chapter, 1);
     MainGame* game = open(1, 1);
     game->pressTime = 25; // held long enough for the first screen: the "timeout" tip
-    const int dialogs[] = {3, 3, 230, 229, 229};
+    const int dialogs[] = {230, 3, 230, 229, 229};
     for (int failure = 1; failure <= 5; ++failure) {
         SCOPED_TRACE(failure);
         stage::LogCapture log;
@@ -72,6 +72,7 @@ TEST_F(FailureTest, TipsOnTheNewestChapterTurnIntoTheHelpAfterTwoFailures) {
         EXPECT_EQ(get(keys::gameOverNum), failure);
         EXPECT_EQ(game->getNpc()->getNpcDialog(), dialogs[failure - 1]);
         EXPECT_EQ(log.count("game over times > 3 this chapter passed."), failure > 3 ? 1 : 0);
+        EXPECT_EQ(log.count("game over times = 1 display the picture."), failure == 1 ? 1 : 0);
     }
 }
 

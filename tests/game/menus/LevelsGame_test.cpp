@@ -6,6 +6,7 @@
 #include "stage/menus/Menu.h"
 #include "stage/menus/MenuItemImage.h"
 #include "stage/scene/Sprite.h"
+#include "stage/text/Label.h"
 #include "stage/text/LabelAtlas.h"
 #include "stage/util/LogCapture.h"
 #include "tests/game/menus/MenuFixture.h"
@@ -287,6 +288,27 @@ TEST_F(LevelsGameTest, EachLevelHasItsPictureAndFloatingCharacter) {
         EXPECT_NEAR(character->getPositionY(), c.offset.y - c.characterDrop, 0.1) << c.level;
     }
     EXPECT_EQ(open(1, 40)->getCharacter()->getNpcDialog(), 10);
+}
+
+TEST_F(LevelsGameTest, TheScreenNamesItsLevelAtTheTopAndALongNameShrinksToTheColumn) {
+    set(keys::Level3Hide, true);
+    LevelsGame* valley = open(1, 40);
+    stage::Label* name = valley->getLevelName();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), "The Valley");
+    EXPECT_FLOAT_EQ(name->getSystemFontSize(), 40);
+    EXPECT_EQ(name->getPosition(), Vec2(ScreenAnchors::center().x, ScreenAnchors::top().y - 62));
+    EXPECT_GT(name->getPositionY() - name->getContentSize().height / 2, valley->getChapterBtn(1)->getPositionY() + 75)
+        << "above the first row";
+
+    LevelsGame* kingdom = open(2, 40);
+    ASSERT_NE(kingdom->getLevelName(), nullptr);
+    EXPECT_LT(kingdom->getLevelName()->getSystemFontSize(), 40);
+    EXPECT_LE(kingdom->getLevelName()->getContentSize().width, 640 - 60);
+
+    stage::LogCapture log;
+    EXPECT_EQ(open(3, 40)->getLevelName(), nullptr);
+    EXPECT_EQ(log.count("levelsGame/levels/ENsummary.xml: no entry with \"number\" 93, the level's name"), 1);
 }
 
 TEST_F(LevelsGameTest, TappingTheCharacterMakesItSpeakInThisLayer) {

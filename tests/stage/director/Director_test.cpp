@@ -98,21 +98,23 @@ TEST_F(DirectorTest, FramePixelsConvertToDesignUnitsAndBack) {
     EXPECT_TRUE(d->convertFrameToDesign(px.x, px.y).fuzzyEquals(p, 1e-3f));
 }
 
-TEST_F(DirectorTest, ATallFrameShowsTheNarrowestBandBetweenBarsAndAWideOneFollowsTheHeight) {
+TEST_F(DirectorTest, ATallFrameShowsTheNarrowestWidthAndMoreRowsAndAWideOneFollowsTheHeight) {
     d->setDesignResolutionSize(852, 1136, ResolutionPolicy::FixedHeight);
     d->setMinVisibleWidth(640);
     struct Case {
         const char* shape;
         float w, h;
         float visibleX, visibleWidth; // design units
-        float bar;                    // frame pixels above and below the band
+        float extra;                  // design rows shown below 0 and above 1136, each
+        float columnX, columnWidth;   // the play column
     };
+    const float wide = 1136.0f * 1280 / 720;
     const Case cases[] = {
-        {"3:4 tablet", 1536, 2048, 0, 852, 0},
-        {"9:16 phone (639 wide at the full height: just too narrow)", 1080, 1920, 106, 640, 1.5f},
-        {"9:19.5 phone", 1080, 2340, 106, 640, 211.5f},
-        {"9:21 phone", 1080, 2520, 106, 640, 301.5f},
-        {"16:9 landscape window", 1280, 720, 426 - 1136.0f * 1280 / 720 / 2, 1136.0f * 1280 / 720, 0},
+        {"3:4 tablet", 1536, 2048, 0, 852, 0, 0, 852},
+        {"9:16 phone (639 wide at the full height: just too narrow)", 1080, 1920, 106, 640, (1920 / 1.6875f - 1136) / 2, 106, 640},
+        {"9:19.5 phone", 1080, 2340, 106, 640, (2340 / 1.6875f - 1136) / 2, 106, 640},
+        {"9:21 phone", 1080, 2520, 106, 640, (2520 / 1.6875f - 1136) / 2, 106, 640},
+        {"16:9 landscape window", 1280, 720, 426 - wide / 2, wide, 0, 0, 852},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
@@ -120,32 +122,33 @@ TEST_F(DirectorTest, ATallFrameShowsTheNarrowestBandBetweenBarsAndAWideOneFollow
         const Rect v = d->getVisibleRect();
         EXPECT_NEAR(v.origin.x, c.visibleX, 1e-2);
         EXPECT_NEAR(v.size.width, c.visibleWidth, 1e-2);
-        EXPECT_FLOAT_EQ(v.origin.y, 0);
-        EXPECT_FLOAT_EQ(v.size.height, 1136);
-        EXPECT_TRUE(ScreenAnchors::leftBottom().fuzzyEquals(Vec2(c.visibleX, 0), 1e-2f));
-        EXPECT_TRUE(ScreenAnchors::rightTop().fuzzyEquals(Vec2(c.visibleX + c.visibleWidth, 1136), 1e-2f));
+        EXPECT_NEAR(v.origin.y, -c.extra, 1e-2);
+        EXPECT_NEAR(v.size.height, 1136 + 2 * c.extra, 1e-2);
+        EXPECT_TRUE(ScreenAnchors::leftBottom().fuzzyEquals(Vec2(c.visibleX, -c.extra), 1e-2f));
+        EXPECT_TRUE(ScreenAnchors::rightTop().fuzzyEquals(Vec2(c.visibleX + c.visibleWidth, 1136 + c.extra), 1e-2f));
+        const Rect column = ScreenAnchors::playColumn();
+        EXPECT_NEAR(column.origin.x, c.columnX, 1e-2);
+        EXPECT_NEAR(column.size.width, c.columnWidth, 1e-2);
+        EXPECT_FLOAT_EQ(column.origin.y, v.origin.y) << "the column has the screen's whole height";
+        EXPECT_FLOAT_EQ(column.size.height, v.size.height);
 
-        // the band's corners, the frame's centre, and a touch on each bar
-        EXPECT_TRUE(d->convertFrameToDesign(0, c.bar).fuzzyEquals(Vec2(v.getMinX(), 1136), 1e-2f));
-        EXPECT_TRUE(d->convertFrameToDesign(c.w, c.h - c.bar).fuzzyEquals(Vec2(v.getMaxX(), 0), 1e-2f));
+        // the frame's corners are the visible rectangle's, its centre the design's
+        EXPECT_TRUE(d->convertFrameToDesign(0, 0).fuzzyEquals(Vec2(v.getMinX(), v.getMaxY()), 1e-2f));
+        EXPECT_TRUE(d->convertFrameToDesign(c.w, c.h).fuzzyEquals(Vec2(v.getMaxX(), v.getMinY()), 1e-2f));
         EXPECT_TRUE(d->convertFrameToDesign(c.w / 2, c.h / 2).fuzzyEquals(Vec2(426, 568), 1e-2f));
-        if (c.bar >= 1) {
-            EXPECT_GT(d->convertFrameToDesign(c.w / 2, c.bar / 2).y, 1136);
-            EXPECT_LT(d->convertFrameToDesign(c.w / 2, c.h - c.bar / 2).y, 0);
-        }
         const Vec2 p(300, 200);
         const Vec2 px = d->convertDesignToFrame(p);
         EXPECT_TRUE(d->convertFrameToDesign(px.x, px.y).fuzzyEquals(p, 1e-3f));
 
-        // a drawn frame shows the band in the part of the surface between the bars
+        // a drawn frame covers the whole surface: no bars
         NullRenderer renderer;
         d->drawScene(renderer);
         const Renderer::FrameSetup& f = renderer.frameSetup();
         EXPECT_TRUE(Rect(f.left, f.bottom, f.width, f.height).equals(v));
-        EXPECT_NEAR(f.areaX * c.w, 0, 1e-2);
-        EXPECT_NEAR(f.areaWidth * c.w, c.w, 1e-2);
-        EXPECT_NEAR(f.areaY * c.h, c.bar, 1e-2);
-        EXPECT_NEAR(f.areaHeight * c.h, c.h - 2 * c.bar, 1e-2);
+        EXPECT_NEAR(f.areaX, 0, 1e-4);
+        EXPECT_NEAR(f.areaY, 0, 1e-4);
+        EXPECT_NEAR(f.areaWidth, 1, 1e-4);
+        EXPECT_NEAR(f.areaHeight, 1, 1e-4);
     }
     LogCapture log;
     d->setMinVisibleWidth(-1);
