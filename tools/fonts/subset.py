@@ -15,6 +15,7 @@ import argparse
 import os
 import subprocess
 import sys
+import unicodedata
 import xml.etree.ElementTree as ET
 
 from fontTools import subset
@@ -48,7 +49,9 @@ def characters(sources):
                     chars.update(value)
         else:
             chars.update(text)
-    return sorted(c for c in chars if c.isprintable() or c == "\u200f" or c == "\u200e")
+    # every character but the controls: spaces such as the no-break space of French punctuation and
+    # the direction marks of the Arabic texts are characters the fonts must have too
+    return sorted(c for c in chars if unicodedata.category(c) != "Cc")
 
 
 def face_of(family):
