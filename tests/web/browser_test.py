@@ -20,13 +20,17 @@ the reason and the console's last lines. The checks, in order:
     the built-in player wins level 1 chapter 1 inside the page ("[autoplay] won"), with a
       screenshot of the chapter and the time the page's frames take
     with the server gone, a reload still starts the game (the service worker's copy)
+    a new build (another page.js and sw.js) replaces the service worker's copy and its cache
 
 The figures go to stdout as "figure: NAME VALUE" lines. The screenshots go to --shots.
 """
 import argparse
 import json
 import os
+import re
+import shutil
 import subprocess
+import tempfile
 import sys
 import time
 
@@ -58,9 +62,9 @@ def check(name):
     print(f"browser: {name}", flush=True)
 
 
-def start_server(site):
-    server = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "serve.py"), "--port", "0",
-                               site], stdout=subprocess.PIPE, text=True)
+def start_server(site, port=0):
+    server = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "serve.py"), "--port",
+                               str(port), site], stdout=subprocess.PIPE, text=True)
     line = server.stdout.readline()
     if not line.startswith("serving "):
         raise AssertionError("the test server did not start")
@@ -122,7 +126,7 @@ def bad_input(browser, base):
     check("no download: a retry button, and the retry loads the game")
 
 
-def first_visit(browser, base, server, site, shots):
+def first_visit(browser, base, server, port, site, shots):
     page = cdp.Page(browser)
     phone = Phone(page.width, page.height)
     control = phone.at(641, 120)  # the tutorial's jump control: bottom + (215, 120)
@@ -198,6 +202,8 @@ def first_visit(browser, base, server, site, shots):
     check("a chapter drawn with its HUD and opening bubble (screenshot chapter.png)")
     print(f"figure: page-frame-interval-ms {1000 * wall / max(1, frames['count']):.1f} "
           f"({frames['count']} frames drawn in {wall:.1f} s while the game ran {game:.1f} s)")
+    size = page.evaluate("[Module.canvas.width, Module.canvas.height].join('x')")
+    print(f"figure: page-canvas {size}")
     print(f"figure: page-frame-callback-ms {frames['meanMs']:.2f} (the game's steps and draw calls per frame; "
           f"max {frames['maxMs']:.2f})")
 
@@ -214,7 +220,27 @@ def first_visit(browser, base, server, site, shots):
     page.navigate(base + "index.html?trace-scenes")
     page.wait_console(r"^\[scene\] loading", 60)
     check("with the server gone, a reload starts the game from the service worker's copy")
+
+    # a new build: another page.js, so another version in sw.js; the browser must take it and drop
+    # the old copy
+    with open(os.path.join(site, "page.js"), "a") as f:
+        f.write("\nwindow.brindlewickNewBuild = true;\n")
+    with open(os.path.join(site, "sw.js")) as f:
+        worker = f.read()
+    old_cache = re.search(r"'(brindlewick-[0-9a-f]+)'", worker).group(1)
+    new_cache = old_cache[:-4] + ("beef" if not old_cache.endswith("beef") else "cafe")
+    with open(os.path.join(site, "sw.js"), "w") as f:
+        f.write(worker.replace(old_cache, new_cache))
+    server, _ = start_server(site, port)
+    page.navigate(base + "index.html?trace-scenes")
+    page.wait_console(r"^\[scene\] loading", 60)
+    page.wait_true(f"caches.keys().then(k => k.length === 1 && k[0] === '{new_cache}')", 60)
+    page.navigate(base + "index.html?trace-scenes")
+    page.wait_console(r"^\[scene\] loading", 60)
+    assert page.evaluate("window.brindlewickNewBuild === true"), "the reload did not get the new build's page"
+    check("a new build replaces the service worker's copy (the old cache is gone)")
     page.close()
+    return server
 
 
 def main():
@@ -230,19 +256,23 @@ def main():
             print(f"browser: {site}/{name} is missing (scripts/web builds the page)", file=sys.stderr)
             return 1
 
-    server, port = start_server(site)
+    # the test serves a copy of the site: the update check changes it
+    served = tempfile.mkdtemp(prefix="brindlewick-site-")
+    shutil.copytree(site, served, dirs_exist_ok=True)
+    server, port = start_server(served)
     base = f"http://127.0.0.1:{port}/"
     browser = cdp.Browser()
     started = time.time()
     try:
         bad_input(browser, base)
-        first_visit(browser, base, server, site, shots)
+        server = first_visit(browser, base, server, port, served, shots)
     except (AssertionError, cdp.ProtocolError) as e:
         print(f"browser: FAILED: {e}", file=sys.stderr)
         return 1
     finally:
         browser.close()
         stop_server(server)
+        shutil.rmtree(served, ignore_errors=True)
     print(f"browser: every check passed in {time.time() - started:.0f} s; screenshots in {shots}")
     return 0
 

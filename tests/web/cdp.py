@@ -112,7 +112,7 @@ class Browser:
                  f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
                  # WebGL without a GPU: the browser's own software renderer
                  "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--autoplay-policy=no-user-gesture-required", *extra_flags, "about:blank"]
+                 *extra_flags, "about:blank"]
         if os.getuid() == 0:
             flags.insert(0, "--no-sandbox")  # chromium refuses root otherwise
         self.process = subprocess.Popen([exe, *flags], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
