@@ -43,7 +43,9 @@ add_dependencies(web_data assets)
 set(icons)
 file(READ ${CMAKE_SOURCE_DIR}/assets/desktop/brindlewick.svg icon_text)
 foreach(size 192 512)
-  string(REGEX REPLACE "width=\"[0-9]+\" height=\"[0-9]+\"" "width=\"${size}\" height=\"${size}\"" sized "${icon_text}")
+  # the picture's own size only (its shapes are in viewBox units and stay)
+  string(REGEX REPLACE "<svg([^>]*) width=\"[0-9]+\" height=\"[0-9]+\"" "<svg\\1 width=\"${size}\" height=\"${size}\""
+    sized "${icon_text}")
   file(WRITE ${CMAKE_BINARY_DIR}/gen/web/icon-${size}.png.svg "${sized}")
   add_custom_command(
     OUTPUT ${site}/icon-${size}.png
