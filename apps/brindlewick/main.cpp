@@ -1,10 +1,12 @@
-// The desktop entry point: parses the command line and hands the game to the runner.
+// The game's one entry point, on every platform (stage/app/EntryPoint.h): parses the command line
+// (in the browser, the page's query turned into the same options) and hands the game to the runner.
 #include "game/app/GameApplication.h"
 #include "game/app/GameScenes.h"
 #include "game/dev/AssetCatalog.h"
 #include "game/dev/Autoplay.h"
 #include "game/dev/DevScenes.h"
 #include "game/dev/Playthrough.h"
+#include "stage/app/EntryPoint.h"
 #include "stage/app/RunOptions.h"
 #include "stage/app/Runner.h"
 #include "stage/app/SceneRegistry.h"
@@ -16,6 +18,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
 #include <memory>
 #include <sstream>
 
@@ -99,6 +104,9 @@ bool takeAutoplayOptions(std::vector<std::string>& args, AutoplayOptions& out, s
 } // namespace
 
 int main(int argc, char** argv) {
+#if defined(__ANDROID__)
+    __android_log_print(ANDROID_LOG_DEBUG, "main", "brindlewick native entry");
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     AutoplayOptions autoplayOptions;

@@ -110,6 +110,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             o.autoplay = true;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--bundled-fonts")
+            o.bundledFonts = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {
@@ -246,6 +248,8 @@ const char* runOptionsHelp() {
            "  --log FILE            also write the log to FILE (a window otherwise keeps it in brindlewick.log\n"
            "                        in the data folder and prints only warnings and errors)\n"
            "  --verbose             a window prints the whole log on the terminal as well\n"
+           "  --bundled-fonts       draw text with the fonts in the assets (fonts/), as the browser\n"
+           "                        does, instead of the system's\n"
            "  --scene NAME          start in the named scene\n"
            "  --input FILE          play a timed input script (t=SECONDS touch-began X Y, touch-moved X Y,\n"
            "                        touch-ended X Y, tilt X, back, mute)\n"

@@ -9,13 +9,18 @@
 #include "stage/input/EventDispatcher.h"
 #include "stage/platform/SdlPlatform.h"
 #include "stage/platform/View.h"
+#include "stage/platform/WebPage.h"
 #include "stage/scene/Scene.h"
 #include "stage/storage/Settings.h"
+#include "stage/text/FontLibrary.h"
 #include "stage/util/DeviceLanguage.h"
 #include "stage/util/Log.h"
 #include "stage/util/Random.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -23,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 namespace stage {
@@ -49,8 +55,8 @@ constexpr const char* kMutedKey = "muted";
 /// A window keeps the whole trace in the data folder (the previous run's beside it) and prints only
 /// warnings and errors, unless asked to be verbose; a terminal full of trace hides what went wrong.
 void openWindowLog(const std::string& dataDir, bool verbose) {
-#if defined(__ANDROID__)
-    // a phone has no terminal: its system log keeps every line
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+    // a phone has no terminal: its system log (the browser's console) keeps every line
     (void)dataDir;
     (void)verbose;
 #else
@@ -117,6 +123,38 @@ bool dispatchScripted(const ScriptedInput& e) {
     return false;
 }
 
+/// The end of a run: the last write of the store, the settings dump, the engine's shutdown.
+int finishRun(Settings& settings, const RunOptions& o, const std::string& dataDir, int exitCode) {
+    // a store that could not be written fails the run: its changes would be lost without a word
+    const bool saved = settings.flush();
+    if (o.dumpSettings) {
+        for (const auto& entry : settings.keys()) std::printf("%s\n", Settings::formatEntry(entry).c_str());
+        std::fflush(stdout);
+    }
+    Director::end();
+    Audio::shared().shutdown();
+    if (!saved) {
+        std::fprintf(stderr, "brindlewick: the stored settings could not be written in \"%s\"; this run's changes are not on disk\n",
+                     dataDir.c_str());
+        if (exitCode == 0) exitCode = 1;
+    }
+    return exitCode;
+}
+
+/// Text from the fonts shipped in the assets ("fonts/fonts.txt" and its files) instead of the
+/// system's. Without them the system's stay in use (where there are any), after one log line.
+void useBundledFonts() {
+    constexpr const char* kListing = "fonts/fonts.txt";
+    std::string error;
+    const auto path = Assets::shared().fullPath(kListing, error);
+    const auto text = path ? Assets::shared().readText(kListing, error) : std::nullopt;
+    if (!path || !text) {
+        logError("text: no bundled fonts: %s", error.c_str());
+        return;
+    }
+    FontLibrary::shared().useBundle(std::filesystem::path(*path).parent_path().string(), *text, *path);
+}
+
 } // namespace
 
 std::string defaultAssetRoot(const char* compiledRoot) {
@@ -169,8 +207,14 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         }
     }
     for (const auto& dir : o.assetDirs) Assets::shared().addOverrideRoot(dir);
+#ifdef STAGE_NO_FONTCONFIG
+    useBundledFonts(); // nothing else knows where fonts are
+#else
+    if (o.bundledFonts) useBundledFonts();
+#endif
 
     Settings& settings = Settings::shared();
+    installWebPage(settings);
     if (dataDir.empty() || !settings.open(dataDir)) {
         std::fprintf(stderr, "brindlewick: cannot open the stored settings in \"%s\"\n", dataDir.c_str());
         return 2;
@@ -238,15 +282,16 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     std::vector<ViewEvent> events;
     long long frame = 0;
     int exitCode = 0;
-    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-    Uint64 clockStart = SDL_GetPerformanceCounter();
-    long long clockFrame = 0;
-    bool quit = false;
-    while (!quit && !(limit && frame >= *limit)) {
+    // One fixed step of the game: input, the scripted input, the step itself, the store, the
+    // screenshots. False once the run is over. The desktop loop and the browser's frame callback
+    // both call it; nothing in it blocks or waits.
+    auto step = [&]() -> bool {
+        if (limit && frame >= *limit) return false;
         View* view = director->getView();
         if (view) {
             events.clear();
             view->pollEvents(events);
+            bool quit = false;
             for (const auto& e : events) {
                 if (quit) break;
                 switch (e.type) {
@@ -273,17 +318,13 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
                 case ViewEvent::Type::Resized: break;
                 }
             }
-            if (quit) break;
+            if (quit) return false;
         }
 
         const double now = frame * kStep;
         if (script) {
             for (const auto& e : script->take(now))
-                if (dispatchScripted(e)) {
-                    quit = true;
-                    break;
-                }
-            if (quit) break;
+                if (dispatchScripted(e)) return false;
         }
         if (hooks.beforeStep) hooks.beforeStep(now);
         director->mainLoop(static_cast<float>(kStep));
@@ -295,45 +336,79 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
                 std::fprintf(stderr, "brindlewick: could not write the screenshot %s\n", o.screenshot.c_str());
                 exitCode = 1;
             }
-            break;
+            return false;
         }
         if (view && shotEvery && frame % shotEvery == 0) {
             char name[64];
             std::snprintf(name, sizeof name, "/shot-%06lld.png", frame / shotEvery);
             view->saveScreenshot((o.screenshotDir.empty() ? "." : o.screenshotDir) + name);
         }
-        if (hooks.finished && hooks.finished()) break;
+        if (hooks.finished && hooks.finished()) return false;
+        return true;
+    };
 
-        // a window, and an offscreen run that shows the game by screenshots, keep to real time
-        if (view && (window || shotEvery)) {
+    // a window, and an offscreen run that shows the game by screenshots, keep to real time
+    const bool paced = window || shotEvery;
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    Uint64 clockStart = SDL_GetPerformanceCounter();
+    long long clockFrame = 0;
+    auto secondsSinceClockStart = [&] {
+        return double(SDL_GetPerformanceCounter() - clockStart) / double(ticksPerSecond);
+    };
+    // after a long stall (a drag of the window, a debugger, a hidden tab) count afresh instead of
+    // racing to catch up
+    auto restartClockAfterStall = [&](double elapsed) {
+        if (elapsed - clockFrame * kStep > 0.25) {
+            clockStart = SDL_GetPerformanceCounter();
+            clockFrame = 0;
+        }
+    };
+
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once per shown frame; each call runs the steps that are due by then
+    // (none on a fast screen between two steps, a few after a short stall) and returns at once.
+    // The loop never returns here: the run's end is handled in the callback.
+    struct BrowserLoop {
+        std::function<bool()> frame;
+    };
+    static BrowserLoop browserLoop;
+    browserLoop.frame = [&]() -> bool {
+        if (!paced) return step();
+        const double elapsed = secondsSinceClockStart();
+        for (int due = 0; clockFrame * kStep <= elapsed && due < 4; ++due) {
+            ++clockFrame;
+            if (!step()) return false;
+        }
+        restartClockAfterStall(secondsSinceClockStart());
+        if (View* view = director->getView()) view->present();
+        return true;
+    };
+    auto finish = [&] { return finishRun(settings, o, dataDir, exitCode); };
+    static std::function<int()> browserFinish;
+    browserFinish = finish;
+    emscripten_set_main_loop_arg(
+        [](void*) {
+            if (browserLoop.frame()) return;
+            emscripten_cancel_main_loop();
+            const int code = browserFinish();
+            emscripten_force_exit(code);
+        },
+        nullptr, 0, 1);
+    return 0;
+#else
+    while (step()) {
+        View* view = director->getView();
+        if (view && paced) {
             view->present();
-            // Pace the fixed steps to real time; after a long stall (a drag of the window, a
-            // debugger) start counting afresh instead of racing to catch up.
             ++clockFrame;
             const double due = clockFrame * kStep;
-            const double elapsed = double(SDL_GetPerformanceCounter() - clockStart) / double(ticksPerSecond);
+            const double elapsed = secondsSinceClockStart();
             if (elapsed < due) SDL_Delay(static_cast<Uint32>((due - elapsed) * 1000.0));
-            else if (elapsed - due > 0.25) {
-                clockStart = SDL_GetPerformanceCounter();
-                clockFrame = 0;
-            }
+            else restartClockAfterStall(elapsed);
         }
     }
-
-    // a store that could not be written fails the run: its changes would be lost without a word
-    const bool saved = settings.flush();
-    if (o.dumpSettings) {
-        for (const auto& entry : settings.keys()) std::printf("%s\n", Settings::formatEntry(entry).c_str());
-        std::fflush(stdout);
-    }
-    Director::end();
-    Audio::shared().shutdown();
-    if (!saved) {
-        std::fprintf(stderr, "brindlewick: the stored settings could not be written in \"%s\"; this run's changes are not on disk\n",
-                     dataDir.c_str());
-        if (exitCode == 0) exitCode = 1;
-    }
-    return exitCode;
+    return finishRun(settings, o, dataDir, exitCode);
+#endif
 }
 
 } // namespace stage

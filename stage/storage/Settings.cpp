@@ -414,6 +414,7 @@ bool Settings::open(const std::string& dir) {
     std::string damage = "settings: " + inQuotes(store) + " is damaged (" + reason + "); ";
     damage += aside.empty() ? "could not keep it aside (" + error + ")" : "kept it as " + inQuotes(aside);
     recover(damage);
+    if (storedHook_) storedHook_(); // the damaged store was kept aside
     return true;
 }
 
@@ -490,6 +491,7 @@ bool Settings::write() {
     storeText_ = std::move(text);
     storeGood_ = true;
     failureLogged_ = false;
+    if (storedHook_) storedHook_();
     return true;
 }
 

@@ -88,6 +88,11 @@ class Settings {
     /// The game's "flush to storage": the same as `flushIfDirty`.
     bool flush() { return flushIfDirty(); }
 
+    /// Called after every change to the store's folder: each write, and the end of `open` (which
+    /// may have kept a damaged store aside). The browser copies the folder to its persistent
+    /// storage then (IndexedDB), in one transaction, so what it keeps is always a whole write.
+    void setStoredHook(std::function<void()> hook) { storedHook_ = std::move(hook); }
+
     /// Installs a hook that may stop writes part-way (tests of the atomic write). Empty removes it.
     void setFailureHook(FailureHook hook) { failureHook_ = std::move(hook); }
 
@@ -113,6 +118,7 @@ class Settings {
     bool dirty_ = false;
     bool failureLogged_ = false;
     FailureHook failureHook_;
+    std::function<void()> storedHook_;
 };
 
 } // namespace stage

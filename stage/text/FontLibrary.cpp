@@ -3,7 +3,11 @@
 #include "stage/util/Log.h"
 
 #include <SDL_ttf.h>
+#ifndef STAGE_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
+
+#include <sstream>
 
 namespace stage {
 
@@ -32,10 +36,12 @@ FontLibrary& FontLibrary::shared() {
 FontLibrary::FontLibrary(bool finishesFontconfig) : finishesFontconfig_(finishesFontconfig) {}
 
 FontLibrary::~FontLibrary() {
+#ifndef STAGE_NO_FONTCONFIG
     if (fcUsed_ && finishesFontconfig_) {
         // Hands fontconfig's configuration back, so leak checkers see only what is really lost.
         FcFini();
     }
+#endif
     if (!ttfReady_) {
         return;
     }
@@ -76,7 +82,14 @@ const FontFace* FontLibrary::findFace(const std::string& family) {
     ++lookups_;
     FontFace face;
     bool found = false;
-    if (FcInit()) {
+    if (bundled_) {
+        if (auto it = bundle_.find(family); it != bundle_.end()) {
+            face = it->second;
+            found = true;
+        }
+    }
+#ifndef STAGE_NO_FONTCONFIG
+    else if (FcInit()) {
         fcUsed_ = true;
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
         if (pattern != nullptr) {
@@ -101,12 +114,42 @@ const FontFace* FontLibrary::findFace(const std::string& family) {
             FcPatternDestroy(pattern);
         }
     }
+#endif
     if (!found) {
         logError("text: no font file for the family \"%s\"", family.c_str());
         missingFamilies_[family] = true;
         return nullptr;
     }
     return &faces_.emplace(family, face).first->second;
+}
+
+bool FontLibrary::useBundle(const std::string& dir, const std::string& listing, const std::string& listingName) {
+    std::istringstream lines(listing);
+    std::string line;
+    int number = 0;
+    std::map<std::string, FontFace> faces;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const auto eq = line.find('=');
+        // a file name is a plain name in the bundle's folder: no folder of its own, no way out of it
+        if (eq == std::string::npos || eq == 0 || eq + 1 == line.size() ||
+            line.find('/', eq) != std::string::npos || line.find("..", eq) != std::string::npos) {
+            logError("text: %s line %d: not \"family=file\": \"%s\"", listingName.c_str(), number, line.c_str());
+            continue;
+        }
+        faces[line.substr(0, eq)] = FontFace{dir + "/" + line.substr(eq + 1), 0};
+    }
+    if (faces.empty()) {
+        logError("text: %s names no font; text will not show", listingName.c_str());
+        return false;
+    }
+    bundle_ = std::move(faces);
+    bundled_ = true;
+    faces_.clear();
+    missingFamilies_.clear();
+    return true;
 }
 
 TTF_Font* FontLibrary::openFont(const FontFace& face, int pixelSize) {

@@ -18,7 +18,8 @@ struct FontFace {
     bool operator==(const FontFace&) const = default;
 };
 
-/// Finds system fonts through fontconfig and keeps the opened fonts for the life of the process.
+/// Finds system fonts through fontconfig, or the fonts bundled with the assets (where there is no
+/// fontconfig, as in the browser, or when asked), and keeps the opened fonts for the life of the process.
 /// Each family is looked up once; each (face, pixel size) is opened once. Fonts returned here are
 /// owned by the library: callers must not close them. Works without a window or a video driver.
 /// Main thread only.
@@ -34,7 +35,14 @@ class FontLibrary {
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    /// The face fontconfig picks for `family` (fontconfig's own substitutes apply, so "Arial" finds
+    /// Serves families from a bundle instead of fontconfig: `listing` is the text of the bundle's
+    /// "fonts.txt" ("family=file" lines, "#" comments), whose files are in `dir`. Families that the
+    /// listing does not name are missing (logged once each, as with fontconfig). Call before the
+    /// first lookup. False, with a log line naming `listingName`, when no line can be read.
+    bool useBundle(const std::string& dir, const std::string& listing, const std::string& listingName);
+    bool usesBundle() const { return bundled_; }
+
+    /// The face fontconfig (or the bundle) picks for `family` (fontconfig's own substitutes apply, so "Arial" finds
     /// Liberation Sans on Debian). Null when fontconfig finds nothing; that is logged once.
     const FontFace* findFace(const std::string& family);
 
@@ -64,6 +72,8 @@ class FontLibrary {
     bool ensureInit();
 
     std::map<std::string, FontFace> faces_;
+    std::map<std::string, FontFace> bundle_;
+    bool bundled_ = false;
     std::map<std::string, bool> missingFamilies_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, int>, bool> failedFonts_;
@@ -71,8 +81,8 @@ class FontLibrary {
     bool ttfReady_ = false;
     bool ttfFailed_ = false;
     bool ownsTtf_ = false;
-    bool fcUsed_ = false;
-    bool finishesFontconfig_ = false;
+    [[maybe_unused]] bool fcUsed_ = false;
+    [[maybe_unused]] bool finishesFontconfig_ = false;
 };
 
 } // namespace stage

@@ -6,6 +6,8 @@
 
 #if defined(__ANDROID__)
 #include <SDL.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
 #endif
 
 namespace stage {
@@ -133,6 +135,12 @@ void Log::write(std::string_view line, LogLevel level) {
     } else if (level >= s.terminal) {
 #if defined(__ANDROID__)
         SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
+#elif defined(__EMSCRIPTEN__)
+        // the browser's console, at the line's own level
+        const int flags = EM_LOG_CONSOLE | (level >= LogLevel::Error     ? EM_LOG_ERROR
+                                            : level >= LogLevel::Warning ? EM_LOG_WARN
+                                                                         : 0);
+        emscripten_log(flags, "%.*s", static_cast<int>(line.size()), line.data());
 #else
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);

@@ -287,3 +287,47 @@ TEST_F(SettingsTest, FailedWritesAreReportedOnceAndRetried) {
     EXPECT_FALSE(nowhere.flush());
     EXPECT_EQ(capture.count("settings stay in memory"), 1);
 }
+
+// The browser copies the store's folder to its persistent storage each time the stored hook is
+// called: it must see every finished change (a write, a damaged store kept aside) and never a
+// write that failed or stopped part-way, whose folder is not one to keep.
+TEST_F(SettingsTest, TheStoredHookSeesEachFinishedChangeOfTheFolderOnly) {
+    std::vector<std::string> seen; // the store's text each time the hook is called
+    auto watch = [&](Settings& s) { s.setStoredHook([&] { seen.push_back(read("settings.txt")); }); };
+    {
+        Settings s;
+        watch(s);
+        ASSERT_TRUE(s.open(dir.string()));
+        EXPECT_TRUE(seen.empty()); // nothing changed in a fresh folder
+        s.setInt("Chapter", 1);
+        ASSERT_TRUE(s.flush());
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].find("Chapter=int:1"), std::string::npos);
+        EXPECT_TRUE(s.flush()); // nothing pending: no write, no call
+        EXPECT_EQ(seen.size(), 1u);
+
+        for (auto step : {Settings::WriteStep::TempWritten, Settings::WriteStep::BackupKept}) {
+            s.setFailureHook([step](Settings::WriteStep at) { return at == step; });
+            s.setInt("Chapter", 2);
+            EXPECT_FALSE(s.flush());
+            EXPECT_EQ(seen.size(), 1u);
+        }
+        s.setFailureHook({});
+        fs::remove_all(dir);
+        LogCapture quiet;
+        EXPECT_FALSE(s.flush());
+        EXPECT_EQ(seen.size(), 1u);
+        fs::create_directories(dir);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(seen.size(), 2u);
+    }
+    seen.clear();
+    write("settings.txt", "brindlewick-settings 1\nChapter=int:");
+    write("settings.txt.bak", "");
+    LogCapture capture;
+    Settings s;
+    watch(s);
+    s.open(dir.string());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(fs::exists(dir / "settings.corrupt-1"));
+}

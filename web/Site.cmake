@@ -1,0 +1,25 @@
+# Copies the page's files into the site and writes sw.js with the version of the whole site: a hash
+# of every file the service worker keeps, so any change makes the browsers replace their copy.
+# cmake -DWEB=<source web/> -DSITE=<site> -P Site.cmake
+foreach(name index.html page.js manifest.webmanifest)
+  configure_file(${WEB}/${name} ${SITE}/${name} COPYONLY)
+endforeach()
+set(kept index.html page.js manifest.webmanifest icon-192.png icon-512.png data.js brindlewick.data
+  brindlewick.js brindlewick.wasm)
+set(hashes "")
+foreach(name ${kept})
+  if(NOT EXISTS ${SITE}/${name})
+    message(FATAL_ERROR "${SITE}/${name}: missing, the site is not complete")
+  endif()
+  file(SHA256 ${SITE}/${name} h)
+  string(APPEND hashes "${name} ${h}\n")
+endforeach()
+file(SHA256 ${WEB}/sw.js h)
+string(APPEND hashes "sw.js ${h}\n")
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 BRINDLEWICK_SITE_VERSION)
+list(JOIN kept "', './" files)
+set(BRINDLEWICK_SITE_FILES "'./', './${files}'")
+configure_file(${WEB}/sw.js ${SITE}/sw.js.tmp @ONLY)
+file(RENAME ${SITE}/sw.js.tmp ${SITE}/sw.js)
+file(WRITE ${SITE}/version.txt "${BRINDLEWICK_SITE_VERSION}\n")
