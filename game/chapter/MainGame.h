@@ -75,6 +75,8 @@ class MainGame : public stage::Layer {
     static MainGame* create();
     /// Lets go of the lists; the nodes themselves go with the layer's tree.
     ~MainGame() override;
+    /// Takes back the HUD buttons lent to the speech bubbles' layout.
+    void onExit() override;
     bool init() override;
     /// Also stops the animations of the coins that wait outside the tree to be laid.
     void cleanup() override;

@@ -1,3 +1,4 @@
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
@@ -238,6 +239,17 @@ void MainGame::menuCreate() {
 
     if (rightToLeft)
         mirrorHud();
+
+    // speech bubbles stay clear of the HUD's buttons while they are shown
+    for (stage::Node* button : std::initializer_list<stage::Node*>{helperBtn, questionBtn, quiteBtn, reliveBtn, goldIcon,
+                                                                   goldLabelBg, pauseBtn, energyBtn, homeBtn, againBtn,
+                                                                   nextBtn, awardBtn})
+        BubbleRoom::keepClear(this, button);
+}
+
+void MainGame::onExit() {
+    BubbleRoom::forget(this);
+    Layer::onExit();
 }
 
 void MainGame::mirrorHud() {
