@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 class Hero;
@@ -189,6 +190,11 @@ class MainGame : public stage::Layer {
     void getReliveNumber();
     void generalDead();
     void againBtnFalse();
+    /// The card a fall or a game over shows: what happened and which button leads on (summary
+    /// entries, each fitted to the card), above the buttons' row and clear of the hero.
+    void showLossCard(std::initializer_list<int> entries);
+    /// The buttons that lead on after a fall or a game over, centred in a row under the card.
+    void placeLossButtons(bool withAgain);
     void menuAgainCallback(stage::Ref* sender);
     void menuReliveCallback(stage::Ref* sender);
     /// Action key 27 (and 78 in the level-3 form): the answer to the relive question.
@@ -530,6 +536,8 @@ class MainGame : public stage::Layer {
     stage::Sprite* goldLabelBg = nullptr;
     stage::Label* goldLabel = nullptr;
     stage::Sprite* helpPicture = nullptr;
+    stage::Node* lossCard = nullptr;
+    float lossRowY = 0; // height of the buttons' row under the loss card; 0 before a loss
     stage::Sprite* quiteSign = nullptr;
     stage::Sprite* heroLight = nullptr;
     stage::Sprite* heroStencil = nullptr;

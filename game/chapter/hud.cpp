@@ -546,7 +546,10 @@ void MainGame::pauseCallback() {
     }
 
     if (failPlat) {
-        failPlat->setPositionX(player->getPositionX());
+        // the hero comes back on it where he fell, but whole on the screen and clear of the HUD
+        const stage::Rect visible = stage::ScreenAnchors::visibleRect();
+        const float margin = std::min(170.0f, visible.size.width / 2);
+        failPlat->setPositionX(std::clamp(player->getPositionX(), visible.getMinX() + margin, visible.getMaxX() - margin));
         currentPlat = failPlat;
     }
     showNode(loseSprite01, true);

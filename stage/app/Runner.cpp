@@ -3,6 +3,7 @@
 #include "stage/app/Application.h"
 #include "stage/app/InputScript.h"
 #include "stage/app/SceneRegistry.h"
+#include "stage/app/TextReport.h"
 #include "stage/audio/Audio.h"
 #include "stage/data/Assets.h"
 #include "stage/director/Director.h"
@@ -238,6 +239,12 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     std::vector<ViewEvent> events;
     long long frame = 0;
     int exitCode = 0;
+    bool textsDumped = false;
+    auto dumpTexts = [director] {
+        for (const std::string& line : describeShownTexts(director->getRunningScene()))
+            std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     Uint64 clockStart = SDL_GetPerformanceCounter();
     long long clockFrame = 0;
@@ -291,6 +298,10 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         settings.flushIfDirty();
 
         if (view && !o.screenshot.empty() && frame >= shotFrame) {
+            if (o.dumpTexts) {
+                dumpTexts();
+                textsDumped = true;
+            }
             if (!view->saveScreenshot(o.screenshot)) {
                 std::fprintf(stderr, "brindlewick: could not write the screenshot %s\n", o.screenshot.c_str());
                 exitCode = 1;
@@ -320,6 +331,8 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         }
     }
 
+    if (o.dumpTexts && !textsDumped)
+        dumpTexts();
     // a store that could not be written fails the run: its changes would be lost without a word
     const bool saved = settings.flush();
     if (o.dumpSettings) {

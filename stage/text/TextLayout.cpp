@@ -427,10 +427,15 @@ void Builder::wrapParagraph(std::size_t begin, std::size_t end) {
 
     for (const Span& span : spans) {
         lines.push_back(makeLine(span.from, span.to, rtl));
+        lines.back().cut = span.piece == 0;
     }
 }
 
 } // namespace
+
+bool TextLayout::cutsAWord() const {
+    return std::any_of(lines_.begin(), lines_.end(), [](const TextLine& line) { return line.cut; });
+}
 
 TextLayout TextLayout::build(std::string_view text, const TextStyle& style, FontLibrary& fonts) {
     TextLayout layout;
