@@ -230,11 +230,19 @@ void MainGame::menuCreate() {
 
     noEffectLabel = summaryCreate(5);
     if (noEffectLabel) {
-        noEffectLabel->setDimensions(visibleSize.width, 100);
+        // on the pause panel, wrapped inside its border (it ran past both sides in every language)
         noEffectLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
-        noEffectLabel->setPosition(center);
         noEffectLabel->setVisible(false);
-        addChild(noEffectLabel, 55);
+        if (pauseBG02Sprite) {
+            const stage::Size panel = sizeOf(pauseBG02Sprite);
+            noEffectLabel->fitInside(panel.width - 120, 200);
+            noEffectLabel->setPosition(center - pauseBG02Sprite->getPosition() + Vec2(panel.width / 2, panel.height / 2));
+            pauseBG02Sprite->addChild(noEffectLabel, 55);
+        } else {
+            noEffectLabel->fitInside(visibleSize.width - 120, 200);
+            noEffectLabel->setPosition(center);
+            addChild(noEffectLabel, 55);
+        }
     }
 
     if (rightToLeft)
@@ -363,9 +371,9 @@ void MainGame::pauseLtfChoice(int entry) {
     if (!effectTextLabel)
         return;
     const stage::Size panel = effectPanel->getContentSize();
-    effectTextLabel->setPosition(panel.width / 2, panel.height / 2);
-    effectTextLabel->setDimensions(panel.width - 100, panel.height - 50);
     effectTextLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
+    effectTextLabel->fitInside(panel.width - 100, panel.height - 50);
+    effectTextLabel->setPosition(panel.width / 2, panel.height / 2);
     effectPanel->addChild(effectTextLabel, 1);
 }
 
@@ -381,9 +389,10 @@ void MainGame::pauseTitleChoice(int entry) {
     if (!effectTitleLabel)
         return;
     const stage::Size title = effectTitle->getContentSize();
-    effectTitleLabel->setPosition(title.width / 2, title.height / 2 - 25);
-    effectTitleLabel->setDimensions(title.width, title.height);
+    // on the plate, as large as its words allow in every language
     effectTitleLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
+    effectTitleLabel->fitInside(title.width - 40, title.height - 12);
+    effectTitleLabel->setPosition(title.width / 2, title.height / 2);
     effectTitle->addChild(effectTitleLabel, 1);
 }
 

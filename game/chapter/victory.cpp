@@ -204,9 +204,23 @@ void MainGame::winCallback(stage::Ref*) {
             n->runAction(stage::RepeatForever::create(stage::Animate::create(cheer.get())));
         })));
 
+    // the cheering figure is the hero leaping into the picture: the one left on the goal would stand
+    // behind the bunting and the end buttons
+    if (player)
+        player->runAction(stage::Sequence::create(stage::DelayTime::create(0.2f),
+                                                  stage::CallFuncN::create([](stage::Node* n) { n->setVisible(false); })));
+
     if (coinTotal != 0)
         runAction(stage::Sequence::create(stage::DelayTime::create(0.6f), stage::CallFunc::create([this] { score(); })));
 }
+
+namespace {
+
+// How much taller the score bar is drawn than its art, and the size of the reward badges on it.
+constexpr float kBarThickening = 1.8f;
+constexpr float kBadgeScale = 0.8f;
+
+} // namespace
 
 void MainGame::score() {
     const Vec2 center = ScreenAnchors::center();
@@ -218,10 +232,13 @@ void MainGame::score() {
     bar->setBarChangeRate(Vec2(1, 0));
     bar->setPercentage(0);
     bar->setPosition(center + Vec2(0, 421));
+    // the groove is thin beside the badges: drawn taller, the fill shows plainly
+    bar->setScaleY(kBarThickening);
     addChild(bar, 55);
     scoreBar = bar;
     auto* back = stage::Sprite::createWithSpriteFrameName(str(victoryArt::barBack));
     back->setPosition(center + Vec2(0, 421));
+    back->setScaleY(kBarThickening);
     addChild(back, 54);
     auto* plus = stage::Sprite::createWithSpriteFrameName(str(mainGameAssets::hud::plusFrame));
     plus->setPosition(center + Vec2(-80, -212));
@@ -267,10 +284,14 @@ void MainGame::score() {
             earned = smokeGranted;
         auto* marker = stage::Sprite::create(str(earned ? markers[i].coloured : markers[i].grey));
         marker->setPosition(size.width * fractions[i], size.height / 2);
+        marker->setScale(kBadgeScale, kBadgeScale / kBarThickening);
         bar->addChild(marker, 1);
+        // the numbers under the badges, where nothing else is drawn
+        const float badgeHalf = marker->getContentSize().height * kBadgeScale / 2;
         if (auto* label = stage::LabelAtlas::create(labels[i], str(victoryArt::smallDigits), 24, 29, '.')) {
             label->setAnchorPoint(Vec2(0.5f, 0.5f));
-            label->setPosition(size.width * fractions[i], size.height + 18);
+            label->setScaleY(1 / kBarThickening);
+            label->setPosition(size.width * fractions[i], size.height / 2 - (badgeHalf + 22) / kBarThickening);
             bar->addChild(label, 2);
         }
     }

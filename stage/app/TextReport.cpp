@@ -41,7 +41,23 @@ std::string format(const Rect& r) {
     return text;
 }
 
-void visit(const Node* node, std::vector<std::string>& out) {
+// Sprites and nine-patches shown on the screen, smaller than it: what a text that is no child of a
+// panel may be drawn over.
+void collectPanels(const Node* node, std::vector<Rect>& out) {
+    if (!node->isVisible())
+        return;
+    if ((dynamic_cast<const Sprite*>(node) || dynamic_cast<const NinePatchSprite*>(node)) && shown(node)) {
+        const Size size = node->getContentSize();
+        const Rect r = worldRect(node, 0, 0, size.width, size.height);
+        const Rect screen = ScreenAnchors::visibleRect();
+        if (r.size.width * r.size.height < 0.8f * screen.size.width * screen.size.height)
+            out.push_back(r);
+    }
+    for (const auto& child : node->getChildren())
+        collectPanels(child.get(), out);
+}
+
+void visit(const Node* node, const std::vector<Rect>& panels, std::vector<std::string>& out) {
     if (!node->isVisible())
         return;
     if (const auto* label = dynamic_cast<const Label*>(node); label && shown(label) && !label->getString().empty()) {
@@ -62,26 +78,43 @@ void visit(const Node* node, std::vector<std::string>& out) {
         const Rect ink = worldRect(label, static_cast<float>(left), box.height - static_cast<float>(bottom),
                                    static_cast<float>(right - left), static_cast<float>(bottom - top));
         Rect panel = ScreenAnchors::visibleRect();
+        bool onPanel = false;
         for (const Node* p = label->getParent(); p; p = p->getParent())
             if (isPanel(p)) {
                 const Size size = p->getContentSize();
                 panel = worldRect(p, 0, 0, size.width, size.height);
+                onPanel = true;
                 break;
             }
+        if (!onPanel) {
+            // no child of a panel: the smallest one under the middle of its ink that could hold it
+            const Vec2 middle(ink.getMidX(), ink.getMidY());
+            float best = -1;
+            for (const Rect& r : panels) {
+                const float area = r.size.width * r.size.height;
+                if (r.containsPoint(middle) && area >= ink.size.width * ink.size.height && (best < 0 || area < best)) {
+                    best = area;
+                    panel = r;
+                }
+            }
+        }
         out.push_back("[text] box " + format(worldRect(label, 0, 0, box.width, box.height)) + " ink " + format(ink) +
                       " panel " + format(panel) + " cut " + (layout.cutsAWord() ? "1" : "0") + " size " +
                       std::to_string(static_cast<int>(label->getSystemFontSize())) + " \"" + label->getString() + "\"");
     }
     for (const auto& child : node->getChildren())
-        visit(child.get(), out);
+        visit(child.get(), panels, out);
 }
 
 } // namespace
 
 std::vector<std::string> describeShownTexts(const Node* root) {
     std::vector<std::string> out;
-    if (root)
-        visit(root, out);
+    if (!root)
+        return out;
+    std::vector<Rect> panels;
+    collectPanels(root, panels);
+    visit(root, panels, out);
     return out;
 }
 

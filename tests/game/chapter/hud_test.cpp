@@ -186,7 +186,9 @@ TEST_F(HudTest, OpeningAndClosingThePanelKeepsOneDescriptionAndOneTitle) {
         EXPECT_EQ(countChildren<stage::Label>(game->effectTitle), 1);
         const stage::Size panel = game->effectPanel->getContentSize();
         EXPECT_EQ(game->effectTextLabel->getPosition(), Vec2(panel.width / 2, panel.height / 2));
-        EXPECT_EQ(game->effectTitleLabel->getPosition(), Vec2(150, 40 - 25));
+        // centred on the plate, fitted inside it
+        EXPECT_EQ(game->effectTitleLabel->getPosition(), Vec2(150, 40));
+        EXPECT_LE(game->effectTitleLabel->getContentSize().height, 80 - 12);
         game->menuReturnCallback(nullptr);
         EXPECT_FALSE(shown(game->effectPanel));
         EXPECT_FALSE(shown(game->effectTextLabel));
