@@ -45,6 +45,11 @@ void BubbleRoom::bubbleClosed(PopupLayer* bubble) {
     bubbles.erase(std::remove(bubbles.begin(), bubbles.end(), bubble), bubbles.end());
 }
 
+bool BubbleRoom::anyOpen() {
+    const auto& bubbles = openBubbles();
+    return std::any_of(bubbles.begin(), bubbles.end(), [](const PopupLayer* b) { return b->isRunning(); });
+}
+
 void BubbleRoom::keepClear(const void* owner, stage::Node* node) {
     if (node)
         lentNodes().push_back({owner, stage::RefPtr<stage::Node>(node)});

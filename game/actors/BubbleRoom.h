@@ -15,6 +15,8 @@ class BubbleRoom {
   public:
     static void bubbleOpened(PopupLayer* bubble);
     static void bubbleClosed(PopupLayer* bubble);
+    /// True while a bubble is on the stage (it takes every touch then).
+    static bool anyOpen();
 
     /// `node` (a HUD button of `owner`'s) is kept clear of bubbles while it is visible.
     static void keepClear(const void* owner, stage::Node* node);

@@ -190,6 +190,8 @@ class MainGame : public stage::Layer {
     void getReliveNumber();
     void generalDead();
     void againBtnFalse();
+    /// The energy button dimmed while a speech bubble takes the touches, full while it takes a press.
+    void showWhetherEnergyTakesPresses();
     /// The card a fall or a game over shows: what happened and which button leads on (summary
     /// entries, each fitted to the card), above the buttons' row and clear of the hero.
     void showLossCard(std::initializer_list<int> entries);
