@@ -190,6 +190,8 @@ class MainGame : public stage::Layer {
     void getReliveNumber();
     void generalDead();
     void againBtnFalse();
+    /// Adds a particle effect at a point of the screen into the play layer, under the bubbles.
+    void addUnderBubbles(stage::Node* effect, stage::Vec2 screenPoint);
     /// The energy button dimmed while a speech bubble takes the touches, full while it takes a press.
     void showWhetherEnergyTakesPresses();
     /// The card a fall or a game over shows: what happened and which button leads on (summary
