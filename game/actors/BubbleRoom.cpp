@@ -57,8 +57,9 @@ void BubbleRoom::keepClear(const void* owner, stage::Node* node) {
 
 void BubbleRoom::forget(const void* owner) {
     auto& nodes = lentNodes();
-    nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [owner](const Lent& l) { return l.owner == owner; }),
-                nodes.end());
+    nodes.erase(
+        std::remove_if(nodes.begin(), nodes.end(), [owner](const Lent& l) { return l.owner == owner; }),
+        nodes.end());
 }
 
 std::vector<stage::Rect> BubbleRoom::taken(const PopupLayer* except) {
@@ -69,8 +70,9 @@ std::vector<stage::Rect> BubbleRoom::taken(const PopupLayer* except) {
                 const stage::Size size = bubble->getBubbleSize();
                 const stage::Vec2 c(static_cast<float>(bubble->getBubblePosX()),
                                     static_cast<float>(bubble->getBubblePosY()));
-                rects.push_back(box(parent->convertToWorldSpace(c - stage::Vec2(size.width / 2, size.height / 2)),
-                                    parent->convertToWorldSpace(c + stage::Vec2(size.width / 2, size.height / 2))));
+                rects.push_back(
+                    box(parent->convertToWorldSpace(c - stage::Vec2(size.width / 2, size.height / 2)),
+                        parent->convertToWorldSpace(c + stage::Vec2(size.width / 2, size.height / 2))));
             }
     for (const Lent& l : lentNodes())
         if (shown(l.node.get()))

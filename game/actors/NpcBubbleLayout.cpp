@@ -146,7 +146,8 @@ float NpcBubbleLayout::textBottom(bool buttons) {
     return buttons ? kButtonBand : kPlainBottom;
 }
 
-stage::Vec2 NpcBubbleLayout::keepClear(stage::Vec2 preferred, stage::Size bubble, const Surroundings& around) {
+stage::Vec2 NpcBubbleLayout::keepClear(stage::Vec2 preferred, stage::Size bubble,
+                                       const Surroundings& around) {
     const float hw = bubble.width / 2;
     const float hh = bubble.height / 2;
     const stage::Rect& area = around.area;

@@ -39,10 +39,10 @@ class NpcBubbleLayout {
 
     /// Where a bubble may go, all in the coordinates of the node that holds it.
     struct Surroundings {
-        stage::Rect area;                 // the visible screen: the bubble stays inside it
-        stage::Rect speaker;              // the speaker's figure; its face must stay clear
+        stage::Rect area;    // the visible screen: the bubble stays inside it
+        stage::Rect speaker; // the speaker's figure; its face must stay clear
         bool hasSpeaker = false;
-        std::vector<stage::Rect> avoid;   // other open bubbles and the HUD's buttons
+        std::vector<stage::Rect> avoid; // other open bubbles and the HUD's buttons
     };
 
     /// The centre of a bubble of size `bubble` that covers neither the speaker's face nor anything in

@@ -1,8 +1,8 @@
 // An NPC's talk: starting it, building and placing its bubbles, the buttons and the closing.
 
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Npc.h"
 #include "game/actors/NpcAssets.h"
-#include "game/actors/BubbleRoom.h"
 #include "game/actors/NpcBubbleLayout.h"
 #include "game/actors/PopupLayer.h"
 #include "game/app/Keys.h"
@@ -242,10 +242,12 @@ void Npc::fitBubbleToText(PopupLayer* popup, bool buttons) {
 // The talk's rule gives a place above the speaker; it moves where it would cover the speaker's
 // face, another open bubble or a HUD button, or run off the screen.
 stage::Vec2 Npc::clearOfOthers(stage::Vec2 preferred, stage::Size size) {
-    stage::Node* holder = npcTalkLayer ? npcTalkLayer : (npcSprite ? static_cast<stage::Node*>(npcSprite) : this);
+    stage::Node* holder =
+        npcTalkLayer ? npcTalkLayer : (npcSprite ? static_cast<stage::Node*>(npcSprite) : this);
     auto local = [holder](const stage::Rect& world) {
         const stage::Vec2 a = holder->convertToNodeSpace(world.origin);
-        const stage::Vec2 b = holder->convertToNodeSpace(world.origin + stage::Vec2(world.size.width, world.size.height));
+        const stage::Vec2 b =
+            holder->convertToNodeSpace(world.origin + stage::Vec2(world.size.width, world.size.height));
         return stage::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
     };
     NpcBubbleLayout::Surroundings around;
@@ -253,8 +255,8 @@ stage::Vec2 Npc::clearOfOthers(stage::Vec2 preferred, stage::Size size) {
     const bool hero = npcNumber == kHeroSpeaker || heroSpeaks(npcCG);
     if (hero) {
         // the hero's figure, by its place in the play layer (the speech actor stands just over it)
-        const stage::Vec2 at = (playerPosi.x != 0 || playerPosi.y != 0) ? playerPosi
-                                                                         : getPosition() - stage::Vec2(0, 30);
+        const stage::Vec2 at =
+            (playerPosi.x != 0 || playerPosi.y != 0) ? playerPosi : getPosition() - stage::Vec2(0, 30);
         around.speaker = stage::Rect(at.x - 70, at.y - 95, 140, 200);
         around.hasSpeaker = holder == npcTalkLayer;
     } else if (npcCG != kOtherNpcSpeaks && npcSprite) {

@@ -45,7 +45,8 @@ void FirstPlay::hideBubblesLeftBehind() {
         const stage::Size size = figure->getContentSize();
         const Vec2 a = figure->convertToWorldSpace(Vec2(0, 0));
         const Vec2 b = figure->convertToWorldSpace(Vec2(size.width, size.height));
-        const bool inSight = std::max(a.y, b.y) > visible.getMinY() && std::min(a.y, b.y) < visible.getMaxY() &&
+        const bool inSight = std::max(a.y, b.y) > visible.getMinY() &&
+                             std::min(a.y, b.y) < visible.getMaxY() &&
                              std::max(a.x, b.x) > visible.getMinX() && std::min(a.x, b.x) < visible.getMaxX();
         if (bubble->isVisible() != inSight)
             bubble->setVisible(inSight);

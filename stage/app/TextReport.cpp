@@ -60,7 +60,8 @@ void collectPanels(const Node* node, std::vector<Rect>& out) {
 void visit(const Node* node, const std::vector<Rect>& panels, std::vector<std::string>& out) {
     if (!node->isVisible())
         return;
-    if (const auto* label = dynamic_cast<const Label*>(node); label && shown(label) && !label->getString().empty()) {
+    if (const auto* label = dynamic_cast<const Label*>(node);
+        label && shown(label) && !label->getString().empty()) {
         const TextLayout& layout = label->getLayout();
         const Size box = label->getContentSize();
         int left = 0, right = 0, top = 0, bottom = 0;
@@ -92,15 +93,17 @@ void visit(const Node* node, const std::vector<Rect>& panels, std::vector<std::s
             float best = -1;
             for (const Rect& r : panels) {
                 const float area = r.size.width * r.size.height;
-                if (r.containsPoint(middle) && area >= ink.size.width * ink.size.height && (best < 0 || area < best)) {
+                if (r.containsPoint(middle) && area >= ink.size.width * ink.size.height &&
+                    (best < 0 || area < best)) {
                     best = area;
                     panel = r;
                 }
             }
         }
-        out.push_back("[text] box " + format(worldRect(label, 0, 0, box.width, box.height)) + " ink " + format(ink) +
-                      " panel " + format(panel) + " cut " + (layout.cutsAWord() ? "1" : "0") + " size " +
-                      std::to_string(static_cast<int>(label->getSystemFontSize())) + " \"" + label->getString() + "\"");
+        out.push_back("[text] box " + format(worldRect(label, 0, 0, box.width, box.height)) + " ink " +
+                      format(ink) + " panel " + format(panel) + " cut " + (layout.cutsAWord() ? "1" : "0") +
+                      " size " + std::to_string(static_cast<int>(label->getSystemFontSize())) + " \"" +
+                      label->getString() + "\"");
     }
     for (const auto& child : node->getChildren())
         visit(child.get(), panels, out);
