@@ -42,6 +42,16 @@ void layoutChineseBubble(benchmark::State& state) {
 }
 BENCHMARK(layoutChineseBubble);
 
+// One long line without a space (a content file gone wrong): the breaker must stay linear in it.
+void layoutLongLineWithoutSpaces(benchmark::State& state) {
+    const std::string text(static_cast<std::size_t>(state.range(0)), 'w');
+    const TextStyle style = bubbleStyle(440);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextLayout::build(text, style));
+    }
+}
+BENCHMARK(layoutLongLineWithoutSpaces)->Arg(20000)->Arg(70000)->Unit(benchmark::kMillisecond);
+
 void rasterizeBubble(benchmark::State& state) {
     const TextLayout layout = TextLayout::build(
         "The glow-worms sleep under the canyon bridge. Wake them gently, and they will light your way up.",

@@ -156,8 +156,11 @@ int main(int argc, char** argv) {
             ++steps;
             autoplay->step();
         };
-        // a screenshot asked for after the climb waits for its moment: the victory goes on playing
-        const double shotAt = options->screenshot.empty() ? 0.0 : options->screenshotAt;
+        // a screenshot asked for after the climb waits for its moment, and so does the list of the
+        // texts shown at the end of a run of so many seconds: the victory goes on playing
+        const double shotAt = !options->screenshot.empty() ? options->screenshotAt
+                              : options->dumpTexts       ? options->seconds.value_or(0.0)
+                                                         : 0.0;
         hooks.finished = [&autoplay, shotAt, &steps] { return autoplay->finished() && steps * (1.0 / 60) >= shotAt; };
     }
     std::unique_ptr<Playthrough> playthrough;

@@ -158,6 +158,8 @@ class Npc : public stage::Sprite {
     void playAnimation(const char* which);
     void showBubble(const stage::PlistRow& entry);
     void placeBubble(const stage::PlistRow& entry, stage::Size size);
+    void fitBubbleToText(PopupLayer* popup, bool buttons);
+    stage::Vec2 clearOfOthers(stage::Vec2 preferred, stage::Size size);
     /// Runs the closing on the bubble: `wait` (plus 1 s when it closes by itself), the pulse, then
     /// `remove` and, for a conversation going on, the next piece.
     void closeBubble(float wait, bool thenNext, bool autoClose);

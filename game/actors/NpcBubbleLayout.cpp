@@ -3,6 +3,7 @@
 #include "game/core/Language.h"
 #include "stage/util/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -109,4 +110,88 @@ float NpcBubbleLayout::clampX(float x, float width, stage::Rect visible) {
     if (rightEdge > right)
         xc = x - (rightEdge - right);
     return xc;
+}
+
+namespace {
+
+// The title's band at the top of a bubble, the room the two answer buttons take at the bottom, and
+// the margin under the text when there are none.
+constexpr float kTitleBand = 80;
+constexpr float kButtonBand = 95;
+constexpr float kPlainBottom = 34;
+// Gap kept between a bubble and what it must not cover, and from the screen's edges.
+constexpr float kGap = 8;
+// The face: the top of the figure, down to this share of its height.
+constexpr float kFaceShare = 0.6f;
+
+float overlap(const stage::Rect& a, const stage::Rect& b) {
+    const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+float clampInto(float c, float half, float lo, float hi) {
+    if (hi - lo < 2 * half)
+        return (lo + hi) / 2;
+    return std::clamp(c, lo + half, hi - half);
+}
+
+} // namespace
+
+float NpcBubbleLayout::fittedHeight(int lines, float lineHeight, bool buttons) {
+    return std::ceil(kTitleBand + static_cast<float>(std::max(lines, 1)) * lineHeight + textBottom(buttons));
+}
+
+float NpcBubbleLayout::textBottom(bool buttons) {
+    return buttons ? kButtonBand : kPlainBottom;
+}
+
+stage::Vec2 NpcBubbleLayout::keepClear(stage::Vec2 preferred, stage::Size bubble,
+                                       const Surroundings& around) {
+    const float hw = bubble.width / 2;
+    const float hh = bubble.height / 2;
+    const stage::Rect& area = around.area;
+    auto inside = [&](stage::Vec2 c) {
+        return stage::Vec2(clampInto(c.x, hw + kGap, area.getMinX(), area.getMaxX()),
+                           clampInto(c.y, hh + kGap, area.getMinY(), area.getMaxY()));
+    };
+    stage::Rect face;
+    if (around.hasSpeaker) {
+        const stage::Rect& s = around.speaker;
+        const float faceHeight = s.size.height * kFaceShare;
+        face = stage::Rect(s.getMinX(), s.getMaxY() - faceHeight, s.size.width, faceHeight);
+    }
+
+    std::vector<stage::Vec2> candidates{preferred};
+    if (around.hasSpeaker) {
+        const stage::Rect& s = around.speaker;
+        candidates.emplace_back(s.getMidX(), s.getMaxY() + kGap + hh);
+        candidates.emplace_back(s.getMaxX() + kGap + hw, s.getMaxY() - hh + 40);
+        candidates.emplace_back(s.getMinX() - kGap - hw, s.getMaxY() - hh + 40);
+        candidates.emplace_back(s.getMaxX() + kGap + hw, s.getMidY());
+        candidates.emplace_back(s.getMinX() - kGap - hw, s.getMidY());
+    }
+    for (const stage::Rect& r : around.avoid) {
+        candidates.emplace_back(preferred.x, r.getMaxY() + kGap + hh);
+        candidates.emplace_back(preferred.x, r.getMinY() - kGap - hh);
+        candidates.emplace_back(r.getMaxX() + kGap + hw, preferred.y);
+        candidates.emplace_back(r.getMinX() - kGap - hw, preferred.y);
+    }
+
+    stage::Vec2 best = inside(preferred);
+    float bestCost = -1;
+    for (const stage::Vec2& wanted : candidates) {
+        const stage::Vec2 c = inside(wanted);
+        const stage::Rect rect(c.x - hw, c.y - hh, bubble.width, bubble.height);
+        float cost = around.hasSpeaker ? 4 * overlap(rect, face) : 0;
+        for (const stage::Rect& r : around.avoid)
+            cost += overlap(rect, r);
+        if (cost == 0)
+            return c;
+        if (bestCost < 0 || cost < bestCost) {
+            bestCost = cost;
+            best = c;
+        }
+    }
+    return best;
 }

@@ -4,6 +4,8 @@
 #include "stage/base/Size.h"
 #include "stage/base/Vec2.h"
 
+#include <vector>
+
 /// Where a speech bubble goes and how big it is, from numbers alone (the NPC feeds it its own
 /// position, the bubble's text length and picture, and the visible screen), so the rules can be
 /// followed case by case.
@@ -28,4 +30,24 @@ class NpcBubbleLayout {
     /// Centre x of a bubble `width` wide over a point at `x`: pushed right when it would reach within
     /// 60 of the visible left edge, pushed left (winning) when it would come within 10 of the right.
     static float clampX(float x, float width, stage::Rect visible);
+
+    /// Height of a bubble whose text takes `lines` lines of `lineHeight`: the title's band above, the
+    /// text, and below it room for the buttons (`buttons`) or a narrow margin. The block the text is
+    /// set in ends `textBottom(buttons)` above the bubble's bottom edge.
+    static float fittedHeight(int lines, float lineHeight, bool buttons);
+    static float textBottom(bool buttons);
+
+    /// Where a bubble may go, all in the coordinates of the node that holds it.
+    struct Surroundings {
+        stage::Rect area;    // the visible screen: the bubble stays inside it
+        stage::Rect speaker; // the speaker's figure; its face must stay clear
+        bool hasSpeaker = false;
+        std::vector<stage::Rect> avoid; // other open bubbles and the HUD's buttons
+    };
+
+    /// The centre of a bubble of size `bubble` that covers neither the speaker's face nor anything in
+    /// `avoid` and stays inside the area: `preferred` (the position the talk's own rule gives) when it
+    /// does, else above the speaker, beside it, or beside one of the things to avoid; when nothing is
+    /// free, the place that covers least.
+    static stage::Vec2 keepClear(stage::Vec2 preferred, stage::Size bubble, const Surroundings& around);
 };

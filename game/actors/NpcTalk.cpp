@@ -1,5 +1,6 @@
 // An NPC's talk: starting it, building and placing its bubbles, the buttons and the closing.
 
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Npc.h"
 #include "game/actors/NpcAssets.h"
 #include "game/actors/NpcBubbleLayout.h"
@@ -7,8 +8,13 @@
 #include "game/core/Keys.h"
 #include "stage/actions/Actions.h"
 #include "stage/director/ScreenAnchors.h"
+#include "stage/text/Label.h"
+#include "stage/text/TextLayout.h"
 #include "stage/util/Log.h"
 #include "stage/util/Random.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -130,6 +136,8 @@ void Npc::showBubble(const stage::PlistRow& entry) {
     if (hasPicture)
         popup->addPicture(entry.getString("pic"));
     bubbleSize = getTalkingContentSize();
+    if (!hasPicture)
+        fitBubbleToText(popup, btn >= 0);
     popup->setContentSize(bubbleSize);
     placeBubble(entry, bubbleSize);
     if (hasPicture)
@@ -205,7 +213,69 @@ void Npc::placeBubble(const stage::PlistRow& entry, stage::Size size) {
         x = talkPosX;
         y = talkPosY;
     }
-    talkPopup->setTextPosition(static_cast<int>(x), static_cast<int>(y));
+    const stage::Vec2 centre = clearOfOthers(stage::Vec2(x, y), size);
+    talkPopup->setTextPosition(static_cast<int>(centre.x), static_cast<int>(centre.y));
+}
+
+// The size table guesses the lines from the number of characters, and leaves bubbles half empty:
+// the text is laid out in the table's width instead, and the bubble made as tall as its lines (and
+// as wide, when they are short and there are no buttons to keep apart).
+void Npc::fitBubbleToText(PopupLayer* popup, bool buttons) {
+    stage::Label* text = popup->getLabelContentText();
+    if (!text)
+        return;
+    stage::TextStyle style;
+    style.fontName = text->getSystemFontName();
+    style.fontSize = text->getSystemFontSize();
+    style.width = bubbleSize.width - static_cast<float>(kSideMargin);
+    const stage::TextLayout layout = stage::TextLayout::build(text->getString(), style);
+    if (!buttons) {
+        float widest = static_cast<float>(layout.textWidth());
+        if (stage::Label* title = popup->getLabelTitle())
+            widest = std::max(widest, title->getContentSize().width);
+        bubbleSize.width = std::max(300.0f, std::min(bubbleSize.width, std::ceil(widest) + kSideMargin + 4));
+    }
+    bubbleSize.height = NpcBubbleLayout::fittedHeight(static_cast<int>(layout.lines().size()),
+                                                      static_cast<float>(layout.lineHeight()), buttons);
+    popup->setContentMarginBottom(static_cast<int>(NpcBubbleLayout::textBottom(buttons)));
+}
+
+// The talk's rule gives a place above the speaker; it moves where it would cover the speaker's
+// face, another open bubble or a HUD button, or run off the screen.
+stage::Vec2 Npc::clearOfOthers(stage::Vec2 preferred, stage::Size size) {
+    stage::Node* holder =
+        npcTalkLayer ? npcTalkLayer : (npcSprite ? static_cast<stage::Node*>(npcSprite) : this);
+    auto local = [holder](const stage::Rect& world) {
+        const stage::Vec2 a = holder->convertToNodeSpace(world.origin);
+        const stage::Vec2 b =
+            holder->convertToNodeSpace(world.origin + stage::Vec2(world.size.width, world.size.height));
+        return stage::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
+    };
+    NpcBubbleLayout::Surroundings around;
+    around.area = local(stage::ScreenAnchors::visibleRect());
+    const bool hero = npcNumber == kHeroSpeaker || heroSpeaks(npcCG);
+    if (hero) {
+        // the hero's figure, by its place in the play layer (the speech actor stands just over it)
+        const stage::Vec2 at =
+            (playerPosi.x != 0 || playerPosi.y != 0) ? playerPosi : getPosition() - stage::Vec2(0, 30);
+        around.speaker = stage::Rect(at.x - 70, at.y - 95, 140, 200);
+        around.hasSpeaker = holder == npcTalkLayer;
+    } else if (npcCG != kOtherNpcSpeaks && npcSprite) {
+        around.speaker = local(BubbleRoom::worldBox(npcSprite));
+        around.hasSpeaker = true;
+    }
+    if (around.hasSpeaker) {
+        // a speaker on a screen still to come: the band of that screen, not the one shown now
+        const float mid = around.speaker.getMidY();
+        const float step = NpcBubbleLayout::kScreenHeight;
+        while (mid > around.area.getMaxY())
+            around.area.origin.y += step;
+        while (mid < around.area.getMinY())
+            around.area.origin.y -= step;
+    }
+    for (const stage::Rect& r : BubbleRoom::taken(talkPopup))
+        around.avoid.push_back(local(r));
+    return NpcBubbleLayout::keepClear(preferred, size, around);
 }
 
 void Npc::closeBubble(float wait, bool thenNext, bool autoClose) {

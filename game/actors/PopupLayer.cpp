@@ -1,5 +1,6 @@
 #include "game/actors/PopupLayer.h"
 
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/PopupLayerAssets.h"
 #include "game/core/Keys.h"
 #include "stage/actions/Actions.h"
@@ -7,6 +8,7 @@
 #include "stage/render/Texture.h"
 #include "stage/util/Log.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 
@@ -48,7 +50,9 @@ PopupLayer* PopupLayer::create(const std::string& image) {
     return popup;
 }
 
-PopupLayer::~PopupLayer() = default;
+PopupLayer::~PopupLayer() {
+    BubbleRoom::bubbleClosed(this);
+}
 
 bool PopupLayer::init() {
     if (!Layer::init())
@@ -73,8 +77,11 @@ bool PopupLayer::init() {
 
 void PopupLayer::onEnter() {
     Layer::onEnter();
-    if (laidOut)
+    if (laidOut) {
+        if (bubbleSize.width > 0)
+            BubbleRoom::bubbleOpened(this);
         return;
+    }
     laidOut = true;
 
     const stage::Size& content = getContentSize();
@@ -107,6 +114,8 @@ void PopupLayer::onEnter() {
     }
     const float w = size.width;
     const float h = size.height;
+    bubbleSize = size;
+    BubbleRoom::bubbleOpened(this);
     const bool rtl = rightToLeft();
     const auto halfMargin = static_cast<float>(contentMargin / 2);
 
@@ -123,9 +132,11 @@ void PopupLayer::onEnter() {
     }
 
     if (labelContentText && !labelContentText->getParent()) {
-        labelContentText->setPosition(w * 0.5f, h * 0.5f);
-        labelContentText->setDimensions(w - static_cast<float>(contentMargin),
-                                        h - static_cast<float>(contentMarginTop));
+        const float top = h - static_cast<float>(contentMarginTop) / 2;
+        const float bottom = contentMarginBottom < 0 ? static_cast<float>(contentMarginTop) / 2
+                                                     : static_cast<float>(contentMarginBottom);
+        labelContentText->setPosition(w * 0.5f, (top + bottom) / 2);
+        labelContentText->setDimensions(w - static_cast<float>(contentMargin), std::max(0.0f, top - bottom));
         if (rtl)
             labelContentText->setHorizontalAlignment(stage::TextHAlignment::Right);
         else
@@ -147,6 +158,7 @@ void PopupLayer::onEnter() {
 
 void PopupLayer::onExit() {
     Layer::onExit();
+    BubbleRoom::bubbleClosed(this);
 }
 
 void PopupLayer::cleanup() {

@@ -110,6 +110,10 @@ class PopupLayer : public stage::Layer {
                         const stage::Color3B& color);
     /// The bubble's centre in the popup's parent coordinates (the popup sits at the origin).
     void setTextPosition(int x, int y);
+    /// Where the text block ends above the bubble's bottom edge; by default as far as it starts below
+    /// the top (half the vertical margin each). A bubble sized to its text keeps a narrower margin
+    /// below when it has no buttons there.
+    void setContentMarginBottom(int margin) { contentMarginBottom = margin; }
 
     /// The receiver of the first button. `T` must derive from `stage::Ref` (a node, usually).
     template <class T> void setCallbackFunc(T* target, void (T::*fn)(stage::Node*)) {
@@ -146,6 +150,8 @@ class PopupLayer : public stage::Layer {
     int getContentMarginTop() const { return contentMarginTop; }
     int getBubblePosX() const { return bubblePosX; }
     int getBubblePosY() const { return bubblePosY; }
+    /// The bubble's size once laid out (zero before).
+    const stage::Size& getBubbleSize() const { return bubbleSize; }
     const stage::Color3B& getContentColor() const { return contentColor; }
     const stage::Color4B& getTitleColor() const { return titleColor; }
 
@@ -155,6 +161,8 @@ class PopupLayer : public stage::Layer {
     stage::RefPtr<stage::Sprite> pictureSprite;
     int contentMargin = 0;
     int contentMarginTop = 0;
+    int contentMarginBottom = -1; // -1: half of contentMarginTop
+    stage::Size bubbleSize;
     int bubblePosX = 0;
     int bubblePosY = 0;
     stage::Color3B contentColor = stage::Color3B::WHITE;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 class Hero;
@@ -75,6 +76,8 @@ class MainGame : public stage::Layer {
     static MainGame* create();
     /// Lets go of the lists; the nodes themselves go with the layer's tree.
     ~MainGame() override;
+    /// Takes back the HUD buttons lent to the speech bubbles' layout.
+    void onExit() override;
     bool init() override;
     /// Also stops the animations of the coins that wait outside the tree to be laid.
     void cleanup() override;
@@ -191,6 +194,15 @@ class MainGame : public stage::Layer {
     void getReliveNumber();
     void generalDead();
     void againBtnFalse();
+    /// Adds a particle effect at a point of the screen into the play layer, under the bubbles.
+    void addUnderBubbles(stage::Node* effect, stage::Vec2 screenPoint);
+    /// The energy button dimmed while a speech bubble takes the touches, full while it takes a press.
+    void showWhetherEnergyTakesPresses();
+    /// The card a fall or a game over shows: what happened and which button leads on (summary
+    /// entries, each fitted to the card), above the buttons' row and clear of the hero.
+    void showLossCard(std::initializer_list<int> entries);
+    /// The buttons that lead on after a fall or a game over, centred in a row under the card.
+    void placeLossButtons(bool withAgain);
     void menuAgainCallback(stage::Ref* sender);
     void menuReliveCallback(stage::Ref* sender);
     /// Action key 27 (and 78 in the level-3 form): the answer to the relive question.
@@ -536,6 +548,8 @@ class MainGame : public stage::Layer {
     stage::Sprite* goldLabelBg = nullptr;
     stage::Label* goldLabel = nullptr;
     stage::Sprite* helpPicture = nullptr;
+    stage::Node* lossCard = nullptr;
+    float lossRowY = 0; // height of the buttons' row under the loss card; 0 before a loss
     stage::Sprite* quiteSign = nullptr;
     stage::Sprite* heroLight = nullptr;
     stage::Sprite* heroStencil = nullptr;

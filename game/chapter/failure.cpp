@@ -1,3 +1,4 @@
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
@@ -11,6 +12,7 @@
 #include "stage/director/ScreenAnchors.h"
 #include "stage/director/TransitionFade.h"
 #include "stage/menus/MenuItem.h"
+#include "stage/scene/NinePatchSprite.h"
 #include "stage/scene/ProgressBar.h"
 #include "stage/scene/Sprite.h"
 #include "stage/text/Label.h"
@@ -18,10 +20,25 @@
 #include "stage/util/Log.h"
 #include "stage/util/Random.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using stage::Vec2;
 namespace hud = mainGameAssets::hud;
+
+namespace {
+
+// Summary entries of the fall and game-over cards.
+constexpr int kLossTitle = 70;
+constexpr int kLossNoRelive = 71;
+constexpr int kLossHome = 72;
+constexpr int kFallTitle = 73;
+constexpr int kFallAgain = 74;
+constexpr int kLossAgainOrHome = 75;
+constexpr int kLossSetBack = 76;
+
+} // namespace
 
 void MainGame::failPlats() {
     if (!firstPlat)
@@ -204,8 +221,12 @@ void MainGame::failCallback() {
     energyEnabled = false;
     showNode(energyBtn, false);
     showNode(homeBtn, true);
-    if (typeIn(0x0303)) // 0, 1, 8, 9
+    const bool again = typeIn(0x0303); // 0, 1, 8, 9
+    if (again)
         showNode(againBtn, true);
+    placeLossButtons(again);
+    const bool setBack = (chapterType == 11 || chapterType == 12) && get(keys::Chapter) >= 21 && get(keys::Chapter) <= 30;
+    showLossCard({kLossTitle, setBack ? kLossSetBack : kLossNoRelive, again ? kLossAgainOrHome : kLossHome});
 
     if (chapterType == 11 || chapterType == 12) {
         const int reached = get(keys::Chapter);
@@ -274,7 +295,70 @@ void MainGame::generalDead() {
 }
 
 void MainGame::againBtnFalse() {
+    placeLossButtons(false);
     showButton(againBtn, true, true);
+    showLossCard({kFallTitle, kFallAgain});
+}
+
+void MainGame::placeLossButtons(bool withAgain) {
+    // a row in the middle of the screen: the hero stands on the grey platform near the bottom
+    const Vec2 centre = stage::ScreenAnchors::center();
+    float y = centre.y - 40;
+    if (player && player->getParent()) {
+        // above the hero's head, wherever the grey platform put him
+        const Vec2 feet = player->getParent()->convertToWorldSpace(player->getPosition());
+        y = std::max(y, feet.y + player->getplayerSize().height / 2 + 75);
+    }
+    lossRowY = y;
+    const bool rightToLeft = get(keys::currentLanguage) == 10;
+    if (withAgain) {
+        const float side = rightToLeft ? -1.0f : 1.0f;
+        placeNode(homeBtn, Vec2(centre.x - side * 110, y));
+        placeNode(againBtn, Vec2(centre.x + side * 110, y));
+    } else {
+        placeNode(homeBtn, Vec2(centre.x, y));
+        placeNode(againBtn, Vec2(centre.x, y));
+    }
+}
+
+void MainGame::showLossCard(std::initializer_list<int> entries) {
+    if (lossCard) {
+        remove(lossCard);
+        lossCard = nullptr;
+    }
+    auto* card = stage::NinePatchSprite::create(std::string(hud::effectPanelImage));
+    if (!card)
+        return;
+    const float width = std::min(visibleSize.width - 60, 640.0f);
+    const float inner = width - 70;
+    std::vector<stage::Label*> lines;
+    float height = 50;
+    for (int entry : entries) {
+        stage::Label* label = summaryCreate(entry);
+        if (!label)
+            continue;
+        label->setHorizontalAlignment(stage::TextHAlignment::Center);
+        label->fitInside(inner, lines.empty() ? 70 : 130, 18);
+        height += label->getContentSize().height + 16;
+        lines.push_back(label);
+    }
+    card->setPreferredSize(stage::Size(width, height + 20));
+    const float cardHeight = card->getContentSize().height;
+    const float top = stage::ScreenAnchors::visibleRect().getMaxY() - 90; // under the pause button
+    const float bottomY = lossRowY > 0 ? lossRowY + 60 : stage::ScreenAnchors::center().y + 110;
+    card->setPosition(stage::ScreenAnchors::center().x, std::min(bottomY + cardHeight / 2, top - cardHeight / 2));
+    float lineTop = height + 20 - 35;
+    for (stage::Label* label : lines) {
+        const float h = label->getContentSize().height;
+        label->setPosition(width / 2, lineTop - h / 2);
+        card->addChild(label, 1);
+        lineTop -= h + 16;
+    }
+    addChild(card, 53);
+    card->setOpacity(0);
+    card->runAction(stage::FadeIn::create(0.4f));
+    lossCard = card;
+    BubbleRoom::keepClear(this, card);
 }
 
 void MainGame::menuAgainCallback(stage::Ref*) {

@@ -1,3 +1,4 @@
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
@@ -51,6 +52,17 @@ void MainGame::tick(float dt) {
         platformUpdate(dt);
     playUpdate(dt);
     playerUpdate(dt);
+    showWhetherEnergyTakesPresses();
+}
+
+void MainGame::showWhetherEnergyTakesPresses() {
+    // an open bubble takes every touch: the button is dimmed while it cannot be pressed
+    if (!energyBtn)
+        return;
+    const bool takes = !BubbleRoom::anyOpen();
+    const stage::Color3B shade = takes ? stage::Color3B::WHITE : stage::Color3B(120, 120, 130);
+    if (energyBtn->getColor() != shade)
+        energyBtn->setColor(shade);
 }
 
 void MainGame::playUpdate(float dt) {

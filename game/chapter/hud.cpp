@@ -1,3 +1,4 @@
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
@@ -235,15 +236,34 @@ void MainGame::menuCreate() {
 
     noEffectLabel = summaryCreate(5);
     if (noEffectLabel) {
-        noEffectLabel->setDimensions(visibleSize.width, 100);
+        // on the pause panel, wrapped inside its border (it ran past both sides in every language)
         noEffectLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
-        noEffectLabel->setPosition(center);
         noEffectLabel->setVisible(false);
-        addChild(noEffectLabel, 55);
+        if (pauseBG02Sprite) {
+            const stage::Size panel = sizeOf(pauseBG02Sprite);
+            noEffectLabel->fitInside(panel.width - 120, 200);
+            noEffectLabel->setPosition(center - pauseBG02Sprite->getPosition() + Vec2(panel.width / 2, panel.height / 2));
+            pauseBG02Sprite->addChild(noEffectLabel, 55);
+        } else {
+            noEffectLabel->fitInside(visibleSize.width - 120, 200);
+            noEffectLabel->setPosition(center);
+            addChild(noEffectLabel, 55);
+        }
     }
 
     if (rightToLeft)
         mirrorHud();
+
+    // speech bubbles stay clear of the HUD's buttons while they are shown
+    for (stage::Node* button : std::initializer_list<stage::Node*>{helperBtn, questionBtn, quiteBtn, reliveBtn, goldIcon,
+                                                                   goldLabelBg, pauseBtn, energyBtn, homeBtn, againBtn,
+                                                                   nextBtn, awardBtn})
+        BubbleRoom::keepClear(this, button);
+}
+
+void MainGame::onExit() {
+    BubbleRoom::forget(this);
+    Layer::onExit();
 }
 
 void MainGame::mirrorHud() {
@@ -358,9 +378,9 @@ void MainGame::pauseLtfChoice(int entry) {
     if (!effectTextLabel)
         return;
     const stage::Size panel = effectPanel->getContentSize();
-    effectTextLabel->setPosition(panel.width / 2, panel.height / 2);
-    effectTextLabel->setDimensions(panel.width - 100, panel.height - 50);
     effectTextLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
+    effectTextLabel->fitInside(panel.width - 100, panel.height - 50);
+    effectTextLabel->setPosition(panel.width / 2, panel.height / 2);
     effectPanel->addChild(effectTextLabel, 1);
 }
 
@@ -376,9 +396,10 @@ void MainGame::pauseTitleChoice(int entry) {
     if (!effectTitleLabel)
         return;
     const stage::Size title = effectTitle->getContentSize();
-    effectTitleLabel->setPosition(title.width / 2, title.height / 2 - 25);
-    effectTitleLabel->setDimensions(title.width, title.height);
+    // on the plate, as large as its words allow in every language
     effectTitleLabel->setHorizontalAlignment(stage::TextHAlignment::Center);
+    effectTitleLabel->fitInside(title.width - 40, title.height - 12);
+    effectTitleLabel->setPosition(title.width / 2, title.height / 2);
     effectTitle->addChild(effectTitleLabel, 1);
 }
 
@@ -541,7 +562,10 @@ void MainGame::pauseCallback() {
     }
 
     if (failPlat) {
-        failPlat->setPositionX(player->getPositionX());
+        // the hero comes back on it where he fell, but whole on the screen and clear of the HUD
+        const stage::Rect visible = stage::ScreenAnchors::visibleRect();
+        const float margin = std::min(170.0f, visible.size.width / 2);
+        failPlat->setPositionX(std::clamp(player->getPositionX(), visible.getMinX() + margin, visible.getMaxX() - margin));
         currentPlat = failPlat;
     }
     showNode(loseSprite01, true);

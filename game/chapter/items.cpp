@@ -295,16 +295,23 @@ void MainGame::menuGiftBtnCallback(stage::Ref* sender) {
     gift->panel = panel;
     const stage::Size size = panel->getContentSize();
 
+    // title and text right of the picture, each fitted to its place in every language
+    const float textWidth = size.width - 210;
     if (auto* title = summaryCreate(giftKind)) {
-        title->setPosition(size.width / 2 + 80, size.height - 48);
         title->setHorizontalAlignment(stage::TextHAlignment::Center);
+        title->fitInside(textWidth, 56);
+        title->setPosition(size.width / 2 + 80, size.height - 48);
         panel->addChild(title, 1);
     }
     if (auto* text = summaryCreate(giftKind + 10)) {
-        text->setPosition(size.width / 2 + 80, size.height / 2 - 58);
-        text->setDimensions(size.width - 210, size.height - 50);
         text->setHorizontalAlignment(get(keys::currentLanguage) == 10 ? stage::TextHAlignment::Right
                                                                        : stage::TextHAlignment::Left);
+        // between the title and the close button
+        const float top = size.height - 80;
+        const float bottom = 96;
+        text->fitInside(textWidth, top - bottom);
+        text->setAnchorPoint(Vec2(0.5f, 1.0f));
+        text->setPosition(size.width / 2 + 80, top);
         panel->addChild(text, 1);
     }
     if (auto* caption = summaryCreate(0)) {
@@ -312,6 +319,7 @@ void MainGame::menuGiftBtnCallback(stage::Ref* sender) {
         if (close) {
             close->setBackgroundForState(stage::NinePatchSprite::create(str(items::closeButtonPressedImage)),
                                          stage::NinePatchButton::State::Highlighted);
+            caption->fitInside(std::min(caption->getContentSize().width, size.width - 120), 60);
             close->setPreferredSize(stage::Size(caption->getContentSize().width + 50, 70));
             close->setPosition(size.width / 2, 52);
             close->addTargetWithAction(this, &MainGame::menuCloseGiftBtnCallback,

@@ -1,3 +1,4 @@
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
@@ -74,7 +75,9 @@ stage::Scene* MainGame::createScene() {
     return scene;
 }
 
-MainGame::~MainGame() = default;
+MainGame::~MainGame() {
+    BubbleRoom::forget(this);
+}
 
 MainGame* MainGame::create() {
     return stage::createWithInit<MainGame>();

@@ -1,3 +1,4 @@
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/core/Keys.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using stage::ScreenAnchors;
 using stage::Vec2;
@@ -89,10 +91,8 @@ void MainGame::congratulations() {
     if (chapterType == 4 || chapterType == 10) {
         const float wait = chapterType == 10 ? 1.6f : (level == 4 ? 8.8f : 6.6f);
         if (chapterType == 4)
-            if (auto* confetti = stage::ParticleSystemQuad::create(str(victoryArt::congratulationParticle))) {
-                confetti->setPosition(center);
-                addChild(confetti, 25);
-            }
+            if (auto* confetti = stage::ParticleSystemQuad::create(str(victoryArt::congratulationParticle)))
+                addUnderBubbles(confetti, center);
         auto* emblem = stage::Sprite::createWithSpriteFrameName("Congratulation01.png");
         emblem->setPosition(center + Vec2(0, 200));
         emblem->setOpacity(0);
@@ -206,9 +206,27 @@ void MainGame::winCallback(stage::Ref*) {
             n->runAction(stage::RepeatForever::create(stage::Animate::create(cheer.get())));
         })));
 
+    // the cheering figure is the hero leaping into the picture: the one left on the goal would stand
+    // behind the bunting and the end buttons
+    if (player)
+        player->runAction(stage::Sequence::create(stage::DelayTime::create(0.2f),
+                                                  stage::CallFuncN::create([](stage::Node* n) { n->setVisible(false); })));
+
     if (coinTotal != 0)
         runAction(stage::Sequence::create(stage::DelayTime::create(0.6f), stage::CallFunc::create([this] { score(); })));
 }
+
+namespace {
+
+// How much taller the score bar is drawn than its art, and the size of the reward badges on it.
+constexpr float kBarThickening = 1.8f;
+constexpr float kBadgeScale = 0.8f;
+// Speech bubbles are drawn at 100 in the play layer; effects that share the screen with them below.
+constexpr int kUnderBubblesZ = 90;
+// How far a firework's sparks fly from its centre.
+constexpr float kSparkReach = 150;
+
+} // namespace
 
 void MainGame::score() {
     const Vec2 center = ScreenAnchors::center();
@@ -220,10 +238,13 @@ void MainGame::score() {
     bar->setBarChangeRate(Vec2(1, 0));
     bar->setPercentage(0);
     bar->setPosition(center + Vec2(0, 421));
+    // the groove is thin beside the badges: drawn taller, the fill shows plainly
+    bar->setScaleY(kBarThickening);
     addChild(bar, 55);
     scoreBar = bar;
     auto* back = stage::Sprite::createWithSpriteFrameName(str(victoryArt::barBack));
     back->setPosition(center + Vec2(0, 421));
+    back->setScaleY(kBarThickening);
     addChild(back, 54);
     auto* plus = stage::Sprite::createWithSpriteFrameName(str(mainGameAssets::hud::plusFrame));
     plus->setPosition(center + Vec2(-80, -212));
@@ -269,10 +290,14 @@ void MainGame::score() {
             earned = smokeGranted;
         auto* marker = stage::Sprite::create(str(earned ? markers[i].coloured : markers[i].grey));
         marker->setPosition(size.width * fractions[i], size.height / 2);
+        marker->setScale(kBadgeScale, kBadgeScale / kBarThickening);
         bar->addChild(marker, 1);
+        // the numbers under the badges, where nothing else is drawn
+        const float badgeHalf = marker->getContentSize().height * kBadgeScale / 2;
         if (auto* label = stage::LabelAtlas::create(labels[i], str(victoryArt::smallDigits), 24, 29, '.')) {
             label->setAnchorPoint(Vec2(0.5f, 0.5f));
-            label->setPosition(size.width * fractions[i], size.height + 18);
+            label->setScaleY(1 / kBarThickening);
+            label->setPosition(size.width * fractions[i], size.height / 2 - (badgeHalf + 22) / kBarThickening);
             bar->addChild(label, 2);
         }
     }
@@ -414,14 +439,33 @@ void MainGame::playerWinAct() {
 
 void MainGame::fireWork() {
     if (auto* burst = stage::ParticleSystemQuad::create(str(victoryArt::fireworkParticle))) {
-        burst->setPosition(ScreenAnchors::center() +
-                           Vec2(static_cast<float>(stage::randomInt(-300, 300)), static_cast<float>(stage::randomInt(-500, 500))));
         // on the scene, over the whole chapter: in the layer it would burst under the HUD and the
-        // victory pictures
+        // victory pictures; but away from the speech bubbles, whose lines it would cover (a few
+        // more draws where the first place is taken)
+        auto draw = [] {
+            return ScreenAnchors::center() + Vec2(static_cast<float>(stage::randomInt(-300, 300)),
+                                                  static_cast<float>(stage::randomInt(-500, 500)));
+        };
+        const std::vector<stage::Rect> bubbles = BubbleRoom::taken(nullptr);
+        Vec2 at = draw();
+        for (int tries = 0; tries < 12; ++tries) {
+            const stage::Rect sparks(at.x - kSparkReach, at.y - kSparkReach, 2 * kSparkReach, 2 * kSparkReach);
+            if (std::none_of(bubbles.begin(), bubbles.end(), [&](const stage::Rect& b) { return b.intersectsRect(sparks); }))
+                break;
+            at = draw();
+        }
+        burst->setPosition(at);
         stage::Node* scene = getParent() ? getParent() : this;
         burst->setAutoRemoveOnFinish(true); // one burst each: it goes when its sparks are out
         scene->addChild(burst, 25);
     }
+}
+
+void MainGame::addUnderBubbles(stage::Node* effect, Vec2 screenPoint) {
+    // In the play layer just under the speech bubbles, so that sparks never cover a line being
+    // spoken; the victories that burst them do not scroll any more.
+    effect->setPosition(playLayer->convertToNodeSpace(screenPoint));
+    playLayer->addChild(effect, kUnderBubblesZ);
 }
 
 void MainGame::finalFantasy() {

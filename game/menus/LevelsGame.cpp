@@ -56,6 +56,8 @@ stage::RepeatForever* floatAction(float by = 20, float down = 3, float up = 7) {
 }
 
 constexpr int kHideTag = 11;
+// the number (or the tenth's mark) on a chapter button
+constexpr int kMarkTag = 21;
 
 } // namespace
 
@@ -249,10 +251,12 @@ stage::MenuItemImage* LevelsGame::chapterBtnCreate(int n, bool tenth, void (Leve
     if (tenth) {
         auto* ten = stage::Sprite::createWithSpriteFrameName(str(tenFrame));
         ten->setPosition(size.width / 2, size.height / 2);
+        ten->setTag(kMarkTag);
         button->addChild(ten, 1);
     } else if (auto* number = stage::LabelAtlas::create(std::to_string(n), str(numberMap), numberWidth, numberHeight,
                                                         '1')) {
         number->setPosition(size.width / 2.6f, size.height / 2 - 17);
+        number->setTag(kMarkTag);
         button->addChild(number, 1);
     }
     chapterMenu->addItem(button, 0);
@@ -281,9 +285,18 @@ void LevelsGame::BtnCreat() {
         if (!button)
             continue;
         button->setPosition(center + offset(n, rightToLeft));
-        // the whole button is mirrored, its number too
-        if (rightToLeft)
+        // the whole button is mirrored, but not the digits on it: each is turned back in its
+        // mirrored place, so the number reads as it is written
+        if (rightToLeft) {
             button->setScale(-1, 1);
+            for (const auto& child : button->getChildren()) {
+                if (child->getTag() != kMarkTag)
+                    continue;
+                const float width = child->getContentSize().width * child->getAnchorPoint().x;
+                child->setScaleX(-child->getScaleX());
+                child->setPositionX(child->getPositionX() + child->getContentSize().width - 2 * width);
+            }
+        }
     }
 
     const int level = get(keys::CurrentLevels);

@@ -22,6 +22,7 @@
 #include "stage/text/Label.h"
 #include "stage/util/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -190,17 +191,17 @@ void StartGame::createLanguageButton(int number, float y) {
     button->setPosition(ScreenAnchors::center().x, y);
     languageBtn[static_cast<size_t>(number - 1)] = button;
 
+    // German too takes its name from its own summary file: set apart at a smaller size, it looked
+    // like a lesser choice among the ten
     stage::Label* caption = nullptr;
-    if (number == Language::German) {
-        caption = stage::Label::createWithSystemFont("Deutsch", "Arial", 22);
-    } else {
-        for (const LanguageRow& row : kRows)
-            if (row.number == number)
-                caption = languageCreate(row.device);
-    }
+    for (const LanguageRow& row : kRows)
+        if (row.number == number)
+            caption = languageCreate(row.device);
     if (!caption)
         return;
     const stage::Size size = button->getContentSize();
+    caption->setHorizontalAlignment(stage::TextHAlignment::Center);
+    caption->fitInside(std::min(caption->getContentSize().width, size.width - 30), size.height - 8);
     caption->setPosition(size.width / 2, size.height / 2);
     button->addChild(caption, 1);
 }

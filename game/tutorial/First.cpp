@@ -16,6 +16,7 @@
 #include "stage/menus/MenuItemImage.h"
 #include "stage/particles/ParticleSystemQuad.h"
 #include "stage/render/SpriteFrameCache.h"
+#include "stage/scene/NinePatchSprite.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 #include "stage/text/Label.h"
@@ -25,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 using stage::ScreenAnchors;
 using stage::Vec2;
@@ -134,6 +136,15 @@ bool First::init() {
     const Vec2 bottom = ScreenAnchors::bottom();
     loadingLabel->setPosition(bottom.x, bottom.y + 1.5f * loadingLabel->getContentSize().height);
     addChild(loadingLabel, kTextZ);
+    // on a dark plate: white on the grass and the stage it could not be read
+    if (auto* plate = stage::NinePatchSprite::create(str(firstAssets::textPlateImage))) {
+        const stage::Size text = loadingLabel->getContentSize();
+        plate->setPreferredSize(stage::Size(text.width + 70, text.height + 26));
+        plate->setPosition(loadingLabel->getPosition());
+        plate->setOpacity(200);
+        addChild(plate, kTextZ - 1);
+        textPlate = plate;
+    }
     loadingLabel->runAction(stage::RepeatForever::create(
         stage::Sequence::create(stage::FadeOut::create(2.4f), stage::FadeIn::create(1.2f))));
 
@@ -341,10 +352,15 @@ void First::canyonCreate() {
         npc9->setPosition(bottom.x, bottom.y - 300);
         addChild(npc9, 5);
     }
+    // The two rise out of the worm hole into sight, hover over the canyon for most of the run and
+    // then fly off (they crossed the whole screen in a flash, leaving it empty for six seconds).
+    const float hover = ScreenAnchors::center().y - 120 - (bottom.y - 360);
     for (stage::Node* riser : {static_cast<stage::Node*>(hero), static_cast<stage::Node*>(npc9)})
         if (riser)
-            riser->runAction(
-                stage::Sequence::create(stage::DelayTime::create(3), stage::MoveBy::create(2, Vec2(0, 2000))));
+            riser->runAction(stage::Sequence::create(
+                stage::DelayTime::create(1), stage::EaseOut::create(stage::MoveBy::create(2.5f, Vec2(0, hover)), 2),
+                stage::MoveBy::create(1.5f, Vec2(0, 24)), stage::MoveBy::create(1.5f, Vec2(0, -24)),
+                stage::EaseIn::create(stage::MoveBy::create(1.5f, Vec2(0, 2000)), 2)));
 
     if (auto* worms = stage::ParticleSystemQuad::create(str(firstAssets::wormOutParticle))) {
         worms->setPosition(bottom);
@@ -460,6 +476,8 @@ void First::armyTakesOff() {
 void First::loadingComplete() {
     loadingLabel->stopAllActions();
     loadingLabel->runAction(stage::FadeOut::create(0.5f));
+    if (textPlate) // stays under "Completed", then goes with it
+        textPlate->runAction(stage::Sequence::create(stage::DelayTime::create(1.5f), stage::FadeOut::create(0.3f)));
 
     const Vec2 bottom = ScreenAnchors::bottom();
     if (auto* completed = arialLabel("Completed", 45)) {
@@ -474,7 +492,7 @@ void First::loadingComplete() {
                                               [this](stage::Ref* sender) { menuNextCallback(sender); });
     if (!next)
         return;
-    next->setPosition(bottom.x, bottom.y + 100);
+    next->setPosition(clearSpotForNext(next->getContentSize()));
     next->setOpacity(0);
     auto* menu = stage::Menu::create(next);
     if (!menu)
@@ -482,6 +500,53 @@ void First::loadingComplete() {
     menu->setPosition(0, 0);
     addChild(menu, kMenuZ);
     next->runAction(stage::Sequence::create(stage::DelayTime::create(3), stage::FadeIn::create(0.5f)));
+}
+
+// The next button goes low on the screen, at the middle or to one side, wherever it covers none of
+// the performance's figures (it stood on the hero in the kingdom).
+Vec2 First::clearSpotForNext(stage::Size size) const {
+    const Vec2 bottom = ScreenAnchors::bottom();
+    const stage::Rect visible = ScreenAnchors::visibleRect();
+    std::vector<stage::Rect> figures;
+    auto collect = [&figures, &visible](const stage::Node* parent) {
+        if (!parent)
+            return;
+        for (const auto& child : parent->getChildren()) {
+            const stage::Node* figure = child.get();
+            if (!figure->isVisible() || (!dynamic_cast<const Hero*>(figure) && !dynamic_cast<const Npc*>(figure)))
+                continue;
+            const Npc* npc = dynamic_cast<const Npc*>(figure);
+            const stage::Node* body = npc && npc->GetSprite() ? npc->GetSprite() : figure;
+            stage::Size box = body->getContentSize();
+            if (const Hero* hero = dynamic_cast<const Hero*>(figure))
+                box = const_cast<Hero*>(hero)->getplayerSize();
+            const Vec2 centre = body == figure && dynamic_cast<const Hero*>(figure)
+                                    ? figure->getParent()->convertToWorldSpace(figure->getPosition())
+                                    : body->convertToWorldSpace(Vec2(box.width / 2, box.height / 2));
+            const stage::Rect r(centre.x - box.width / 2, centre.y - box.height / 2, box.width, box.height);
+            // the art's transparent margin may touch the button
+            const float inset = 12;
+            if (r.intersectsRect(visible))
+                figures.emplace_back(r.origin.x + inset, r.origin.y + inset, r.size.width - 2 * inset,
+                                     r.size.height - 2 * inset);
+        }
+    };
+    collect(this);
+    collect(backLayer);
+    const float y = bottom.y + 100;
+    for (float dx : {0.0f, 250.0f, -250.0f, 330.0f, -330.0f}) {
+        const stage::Rect spot(bottom.x + dx - size.width / 2, y - size.height / 2, size.width, size.height);
+        if (spot.getMinX() < visible.getMinX() || spot.getMaxX() > visible.getMaxX())
+            continue;
+        bool free = true;
+        for (const stage::Rect& r : figures)
+            free = free && !r.intersectsRect(spot);
+        if (free) {
+            stage::log("next button at %.0f,%.0f", static_cast<double>(bottom.x + dx), static_cast<double>(y));
+            return {bottom.x + dx, y};
+        }
+    }
+    return {bottom.x, y};
 }
 
 void First::menuNextCallback(stage::Ref*) {

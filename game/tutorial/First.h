@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/base/Size.h"
 #include "stage/base/Vec2.h"
 #include "stage/scene/Layer.h"
 
@@ -69,6 +70,7 @@ class First : public stage::Layer {
     /// A character set up as the performances place them: standing, sized to its figure, anchored at
     /// its lower left, in `parent` at `z`; `talkHere` puts its bubbles in this layer.
     Npc* placeNpc(int number, int dialog, stage::Vec2 at, stage::Node* parent, int z, bool talkHere);
+    stage::Vec2 clearSpotForNext(stage::Size size) const;
     void heroSpeaks(int dialog);
     void joinTheArmy();
     void armyTakesOff();
@@ -76,6 +78,7 @@ class First : public stage::Layer {
     stage::Layer* backLayer = nullptr;
     int currentLevel = 0;
     stage::Label* loadingLabel = nullptr;
+    stage::Node* textPlate = nullptr; // under the loading and completion texts
     Hero* hero = nullptr;
     stage::Sprite* kingdomSprite = nullptr;
     Npc* npc2 = nullptr;

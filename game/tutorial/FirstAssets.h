@@ -47,10 +47,13 @@ inline constexpr std::string_view flyOverMusic = "music/flyOver.mp3";
 // Level 4 and completion
 inline constexpr std::string_view fogImage = "mainGame/fogBG.png";
 inline constexpr std::string_view nextImage = "mainGame/next01.png";
+// the dark plate under "Loading..." and "Completed"
+inline constexpr std::string_view textPlateImage = "mainGame/dialog03.png";
 inline constexpr std::string_view nextPressedImage = "mainGame/next02.png";
 
-inline constexpr std::array<AssetName, 38> names{{
+inline constexpr std::array<AssetName, 39> names{{
     {"image", valleyImage},
+    {"image", textPlateImage},
     {"image", origan01Image},
     {"image", origan02Image},
     {"image", origanPlatImage},

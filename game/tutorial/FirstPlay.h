@@ -95,6 +95,10 @@ class FirstPlay : public stage::Layer {
 
     // --- frame update (FirstPlayFrame.cpp) --------------------------------------------------------
     void tick(float dt);
+    /// Hides the bubble of a character the camera has left behind.
+    void hideBubblesLeftBehind();
+    /// The hero's box on the screen.
+    stage::Rect heroOnScreen() const;
     /// Gravity, the flight, landings, the screen wrap, the fall and the camera.
     void platformStep(float dt);
     /// The platforms' own movement and the hero's speech actor.

@@ -18,11 +18,20 @@
 #include "stage/text/Label.h"
 #include "stage/util/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 using stage::ScreenAnchors;
 using stage::Vec2;
+
+namespace {
+
+// The rays and the badge of the success, by these tags of the layer.
+constexpr int kCelebrationTag = 901;
+
+} // namespace
 
 void FirstPlay::storeFirstProgress() {
     set(keys::FirstPlay, true);
@@ -50,6 +59,12 @@ void FirstPlay::success() {
                                             stage::CallFunc::create([this] { playerUncover(); })));
 
     if (text7Label) {
+        // dark on the pale sky, and above the hero's head rather than on it
+        text7Label->setTextColor(stage::Color4B(58, 32, 84, 255));
+        const stage::Rect heroBox = heroOnScreen();
+        const float half = text7Label->getContentSize().height / 2;
+        if (text7Label->getPositionY() - half < heroBox.getMaxY() + 30)
+            text7Label->setPositionY(heroBox.getMaxY() + 30 + half + 40);
         text7Label->setVisible(true);
         text7Label->runAction(stage::Sequence::create(
             stage::Spawn::create(stage::FadeIn::create(0.5f),
@@ -83,7 +98,7 @@ void FirstPlay::winCallback() {
     const Vec2 at = ScreenAnchors::center() + Vec2(0, 200);
     auto* rays = stage::Sprite::create(std::string(firstPlayAssets::congratulationImage));
     rays->setPosition(at);
-    addChild(rays, 16);
+    addChild(rays, 16, kCelebrationTag);
     rays->setOpacity(0);
     rays->runAction(stage::Sequence::create(stage::FadeIn::create(1), stage::CallFuncN::create([](stage::Node* n) {
                                                 n->runAction(stage::RepeatForever::create(stage::RotateBy::create(4, 360)));
@@ -91,7 +106,7 @@ void FirstPlay::winCallback() {
 
     auto* badge = stage::Sprite::createWithSpriteFrameName("Congratulation01.png");
     badge->setPosition(at);
-    addChild(badge, 17);
+    addChild(badge, 17, kCelebrationTag + 1);
     auto* animation = stage::Animation::create();
     for (int k = 1; k <= 4; ++k) {
         char name[32];
@@ -107,7 +122,35 @@ void FirstPlay::winCallback() {
                                              stage::CallFunc::create([this] { toMainGame(); })));
 }
 
+stage::Rect FirstPlay::heroOnScreen() const {
+    const stage::Size size = hero->getplayerSize();
+    const Vec2 a = hero->convertToWorldSpace(Vec2(-size.width / 2, -size.height / 2));
+    const Vec2 b = hero->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    const Vec2 low(std::min(a.x, b.x), std::min(a.y, b.y));
+    return {low.x, low.y, std::abs(a.x - b.x), std::abs(a.y - b.y)};
+}
+
 void FirstPlay::toMainGame() {
+    // The card goes above the hero, not over him and the zoomed-out course, and the next button
+    // beside him rather than on him.
+    const stage::Rect heroBox = heroOnScreen();
+    const stage::Rect visible = ScreenAnchors::visibleRect();
+    const stage::Size card = successSprite->getContentSize();
+    const float room = visible.getMaxY() - heroBox.getMaxY() - 40;
+    const float scale = std::clamp(room / card.height, 0.5f, 1.0f);
+    successSprite->setScale(scale);
+    successSprite->setPosition(visible.getMidX(),
+                               std::min(heroBox.getMaxY() + 20 + card.height * scale / 2, visible.getMidY()));
+    if (successSprite->getPositionY() - card.height * scale / 2 < heroBox.getMaxY())
+        successSprite->setPositionY(heroBox.getMaxY() + card.height * scale / 2 + 10);
+    const float side = heroBox.getMidX() < visible.getMidX() ? 1.0f : -1.0f;
+    const float nextWidth = nextBtn->getContentSize().width;
+    nextBtn->setPosition(heroBox.getMidX() + side * (heroBox.size.width / 2 + nextWidth / 2 + 30),
+                         std::max(visible.getMinY() + 100, heroBox.getMidY()));
+    // one card at a time: the badge and its rays give way to the success card
+    for (int tag : {kCelebrationTag, kCelebrationTag + 1})
+        if (stage::Node* shown = getChildByTag(tag))
+            shown->runAction(stage::FadeOut::create(0.4f));
     fadeInLater(successSprite, 0, 0.5f);
     fadeInLater(nextBtn, 0, 1.2f);
 }

@@ -12,6 +12,9 @@
 #include "stage/scheduler/Scheduler.h"
 #include "stage/util/Log.h"
 
+#include <algorithm>
+
+using stage::ScreenAnchors;
 using stage::Vec2;
 
 namespace {
@@ -27,6 +30,27 @@ void FirstPlay::tick(float dt) {
     platformStep(dt);
     speechStep(dt);
     zoneStep(dt);
+    hideBubblesLeftBehind();
+}
+
+void FirstPlay::hideBubblesLeftBehind() {
+    // A character's bubble sits on its figure: when the camera leaves the figure behind, the bubble
+    // would hang cut off at the screen's edge, speaking for no one.
+    const stage::Rect visible = ScreenAnchors::visibleRect();
+    for (Npc* character : npcs) {
+        PopupLayer* bubble = character->getNpcTalkType();
+        stage::Sprite* figure = character->GetSprite();
+        if (!bubble || !figure)
+            continue;
+        const stage::Size size = figure->getContentSize();
+        const Vec2 a = figure->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 b = figure->convertToWorldSpace(Vec2(size.width, size.height));
+        const bool inSight = std::max(a.y, b.y) > visible.getMinY() &&
+                             std::min(a.y, b.y) < visible.getMaxY() &&
+                             std::max(a.x, b.x) > visible.getMinX() && std::min(a.x, b.x) < visible.getMaxX();
+        if (bubble->isVisible() != inSight)
+            bubble->setVisible(inSight);
+    }
 }
 
 void FirstPlay::platformStep(float dt) {

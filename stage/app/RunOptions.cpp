@@ -104,6 +104,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             o.traceScenes = true;
         else if (a == "--dump-settings")
             o.dumpSettings = true;
+        else if (a == "--dump-texts")
+            o.dumpTexts = true;
         else if (a == "--list-assets")
             o.listAssets = true;
         else if (a == "--autoplay")
@@ -255,6 +257,7 @@ const char* runOptionsHelp() {
            "                        touch-ended X Y, tilt X, back, mute)\n"
            "  --trace-scenes        print [scene] NAME t=SECONDS at every scene change\n"
            "  --dump-settings       print every stored key at exit\n"
+           "  --dump-texts          print where every shown text lies, and its panel, at the screenshot or at exit\n"
            "  --list-assets         print every file, frame and image name the game uses, then exit\n"
            "  --autoplay            let the built-in player climb the chapter\n"
            "  --screenshot FILE     draw offscreen and write the frame at --at SECONDS as a PNG, then exit\n"

@@ -31,6 +31,7 @@ struct RunOptions {
     std::string inputFile; // --input FILE
     bool traceScenes = false;
     bool dumpSettings = false;
+    bool dumpTexts = false; // --dump-texts: where every shown label's text lies, at the screenshot or at exit
     bool listAssets = false;
     bool autoplay = false;
     bool verbose = false; // --verbose: a window prints the whole log on the terminal too

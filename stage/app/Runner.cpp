@@ -3,6 +3,7 @@
 #include "stage/app/Application.h"
 #include "stage/app/InputScript.h"
 #include "stage/app/SceneRegistry.h"
+#include "stage/app/TextReport.h"
 #include "stage/audio/Audio.h"
 #include "stage/data/Assets.h"
 #include "stage/director/Director.h"
@@ -282,6 +283,12 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     std::vector<ViewEvent> events;
     long long frame = 0;
     int exitCode = 0;
+    bool textsDumped = false;
+    auto dumpTexts = [director] {
+        for (const std::string& line : describeShownTexts(director->getRunningScene()))
+            std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     // One fixed step of the game: input, the scripted input, the step itself, the store, the
     // screenshots. False once the run is over. The desktop loop and the browser's frame callback
     // both call it; nothing in it blocks or waits.
@@ -332,6 +339,10 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         settings.flushIfDirty();
 
         if (view && !o.screenshot.empty() && frame >= shotFrame) {
+            if (o.dumpTexts) {
+                dumpTexts();
+                textsDumped = true;
+            }
             if (!view->saveScreenshot(o.screenshot)) {
                 std::fprintf(stderr, "brindlewick: could not write the screenshot %s\n", o.screenshot.c_str());
                 exitCode = 1;
@@ -383,7 +394,11 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         if (View* view = director->getView()) view->present();
         return true;
     };
-    auto finish = [&] { return finishRun(settings, o, dataDir, exitCode); };
+    auto finish = [&] {
+        if (o.dumpTexts && !textsDumped)
+            dumpTexts();
+        return finishRun(settings, o, dataDir, exitCode);
+    };
     static std::function<int()> browserFinish;
     browserFinish = finish;
     emscripten_set_main_loop_arg(
@@ -407,6 +422,8 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
             else restartClockAfterStall(elapsed);
         }
     }
+    if (o.dumpTexts && !textsDumped)
+        dumpTexts();
     return finishRun(settings, o, dataDir, exitCode);
 #endif
 }

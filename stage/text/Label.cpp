@@ -4,6 +4,7 @@
 #include "stage/render/Texture.h"
 #include "stage/text/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stage {
@@ -157,6 +158,24 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     quad.tl = corner(0, top, 0, 0);
     quad.tr = corner(w, top, 1, 0);
     renderer.drawQuad(texture, quad);
+}
+
+void Label::fitInside(float width, float height, float minFontSize) {
+    TextStyle style = style_;
+    style.width = width;
+    style.height = 0;
+    float size = style.fontSize;
+    TextLayout layout = TextLayout::build(text_, style);
+    while (size > minFontSize &&
+           (layout.cutsAWord() || (height > 0 && static_cast<float>(layout.textHeight()) > height))) {
+        size = std::max(minFontSize, std::floor(size * 0.92f));
+        style.fontSize = size;
+        layout = TextLayout::build(text_, style);
+    }
+    style_.fontSize = size;
+    style_.width = width;
+    style_.height = static_cast<float>(layout.textHeight());
+    relayout();
 }
 
 } // namespace stage

@@ -64,6 +64,11 @@ class Label : public Node {
     void setSystemFontSize(float size);
     float getSystemFontSize() const { return style_.fontSize; }
 
+    /// Makes the text fit a box `width` wide and at most `height` high (0: any height): wraps it in
+    /// that width and, while it is taller than the box or has to cut a word, sets it smaller, down to
+    /// `minFontSize`. The label's dimensions become (width, the text's height), so it can be stacked.
+    void fitInside(float width, float height, float minFontSize = 14);
+
     /// The current layout (lines, runs, sizes).
     const TextLayout& getLayout() const { return layout_; }
     /// How many times the text was laid out, and how many times its pixels were made (tests check

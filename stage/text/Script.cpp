@@ -91,8 +91,16 @@ bool isStrong(char32_t c) {
 
 bool breaksBetweenCharacters(char32_t c) {
     const Script s = scriptOf(c);
-    return s == Script::Han || s == Script::Kana || s == Script::Hangul || in(c, 0x3000, 0x303F) ||
-           in(c, 0xFF00, 0xFF65);
+    return s == Script::Han || s == Script::Kana || in(c, 0x3000, 0x303F) || in(c, 0xFF00, 0xFF65);
+}
+
+bool isWordTail(char32_t previous, char32_t next) {
+    const bool hiragana = in(next, 0x3041, 0x309F);
+    if (hiragana) {
+        return scriptOf(previous) == Script::Han || in(previous, 0x3041, 0x309F);
+    }
+    const bool katakana = in(next, 0x30A1, 0x30FA) || next == 0x30FC;
+    return katakana && (in(previous, 0x30A1, 0x30FA) || previous == 0x30FC);
 }
 
 bool isNoBreakBefore(char32_t c) {

@@ -20,8 +20,14 @@ bool isRightToLeft(char32_t codePoint);
 /// punctuation are neutral and take the direction around them.
 bool isStrong(char32_t codePoint);
 
-/// True for ideographs, kana and hangul syllables: lines may break before and after each of them.
+/// True for ideographs and kana: lines may break before and after each of them. Korean is written
+/// with spaces between words and breaks only there, so hangul is not among them.
 bool breaksBetweenCharacters(char32_t codePoint);
+
+/// True when `next` carries on the Japanese word that `previous` belongs to: hiragana after an
+/// ideograph or after hiragana (a verb's ending, a particle), katakana after katakana. Such a pair
+/// is split only when a line has no other place to break.
+bool isWordTail(char32_t previous, char32_t next);
 
 /// True for characters a line must not start with (closing brackets, stops, small kana, ...).
 bool isNoBreakBefore(char32_t codePoint);

@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace stage {
 
@@ -38,6 +40,9 @@ int measureRun(const TextRun& run) {
     return w;
 }
 
+// Where a line may break: not at all, only when the line has no better place, or freely.
+enum class BreakKind { None, Weak, Normal };
+
 class Builder {
   public:
     Builder(std::string_view text, const TextStyle& style, FontLibrary& fonts)
@@ -50,15 +55,16 @@ class Builder {
   private:
     bool prepare();
     TextLine makeLine(std::size_t begin, std::size_t end, bool rightToLeft) const;
-    int widthOf(std::size_t begin, std::size_t end, bool rightToLeft) const;
+    int advanceOf(std::size_t i) const;
     std::size_t trimEnd(std::size_t begin, std::size_t end) const;
-    bool canBreakBefore(std::size_t i, std::size_t paragraphBegin) const;
+    BreakKind breakBefore(std::size_t i, std::size_t paragraphBegin) const;
     void wrapParagraph(std::size_t begin, std::size_t end);
 
     std::string_view text_;
     const TextStyle& style_;
     FontLibrary& fonts_;
     std::vector<CharInfo> chars_;
+    mutable std::map<std::pair<TTF_Font*, char32_t>, int> advances_;
     int maxWidth_ = 0; // 0: unbounded
 };
 
@@ -231,28 +237,51 @@ TextLine Builder::makeLine(std::size_t begin, std::size_t end, bool paragraphRtl
     return line;
 }
 
-int Builder::widthOf(std::size_t begin, std::size_t end, bool rightToLeft) const {
-    return makeLine(begin, end, rightToLeft).width;
+int Builder::advanceOf(std::size_t i) const {
+    const CharInfo& c = chars_[i];
+    if (c.font == nullptr) {
+        return 0;
+    }
+    const auto key = std::make_pair(c.font, c.cp);
+    const auto found = advances_.find(key);
+    if (found != advances_.end()) {
+        return found->second;
+    }
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (TTF_GlyphMetrics32(c.font, c.cp, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+        advance = 0;
+    }
+    advances_.emplace(key, advance);
+    return advance;
 }
 
-bool Builder::canBreakBefore(std::size_t i, std::size_t paragraphBegin) const {
+BreakKind Builder::breakBefore(std::size_t i, std::size_t paragraphBegin) const {
     if (i <= paragraphBegin) {
-        return false;
+        return BreakKind::None;
     }
     const char32_t prev = chars_[i - 1].cp;
     const char32_t cur = chars_[i].cp;
     if (isBreakingSpace(cur)) {
-        return false; // spaces stay at the end of the line they follow
+        return BreakKind::None; // spaces stay at the end of the line they follow
     }
     if (isBreakingSpace(prev)) {
-        return true;
+        return BreakKind::Normal;
     }
     if (isNoBreakBefore(cur) || isNoBreakAfter(prev)) {
-        return false;
+        return BreakKind::None;
     }
-    return breaksBetweenCharacters(prev) || breaksBetweenCharacters(cur);
+    // A word's kana tail (the hiragana after an ideograph, or the rest of a kana word) stays with it
+    // unless the line has no better place to break.
+    if (isWordTail(prev, cur)) {
+        return BreakKind::Weak;
+    }
+    return breaksBetweenCharacters(prev) || breaksBetweenCharacters(cur) ? BreakKind::Normal
+                                                                         : BreakKind::None;
 }
 
+// Lines are found from the widths of the pieces between two break opportunities, each shaped once,
+// so the time grows with the text, not with its square. A piece wider than the box is cut by the
+// advances of its characters.
 void Builder::wrapParagraph(std::size_t begin, std::size_t end) {
     bool rtl = false;
     for (std::size_t i = begin; i < end; ++i) {
@@ -261,47 +290,152 @@ void Builder::wrapParagraph(std::size_t begin, std::size_t end) {
             break;
         }
     }
-    if (maxWidth_ <= 0) {
+    if (maxWidth_ <= 0 || end <= begin) {
         lines.push_back(makeLine(begin, end, rtl));
         return;
     }
-    std::vector<std::size_t> breaks;
+    // breaks[k]: where piece k ends (breaks[0] is the paragraph's start); kinds[k]: how good it is
+    std::vector<std::size_t> breaks{begin};
+    std::vector<BreakKind> kinds{BreakKind::Normal};
     for (std::size_t i = begin + 1; i < end; ++i) {
-        if (canBreakBefore(i, begin)) {
+        const BreakKind kind = breakBefore(i, begin);
+        if (kind != BreakKind::None) {
             breaks.push_back(i);
+            kinds.push_back(kind);
         }
     }
     breaks.push_back(end);
+    kinds.push_back(BreakKind::Normal);
+    const std::size_t m = breaks.size() - 1;
+    // visible[k]: width of piece k without its trailing spaces; full[k]: with them; sums[k]: full
+    // widths of pieces 1..k
+    std::vector<long> visible(m + 1, 0), full(m + 1, 0), sums(m + 1, 0);
+    for (std::size_t k = 1; k <= m; ++k) {
+        const std::size_t shown = trimEnd(breaks[k - 1], breaks[k]);
+        visible[k] = makeLine(breaks[k - 1], shown, rtl).width;
+        full[k] = visible[k];
+        for (std::size_t i = shown; i < breaks[k]; ++i) {
+            full[k] += advanceOf(i);
+        }
+        sums[k] = sums[k - 1] + full[k];
+    }
 
-    std::size_t lineStart = begin;
-    std::size_t lastFit = begin;
-    for (std::size_t b = 0; b < breaks.size();) {
-        const std::size_t candidate = breaks[b];
-        if (widthOf(lineStart, candidate, rtl) <= maxWidth_) {
-            lastFit = candidate;
-            ++b;
+    struct Span {
+        std::size_t from; // first character
+        std::size_t piece; // the piece the line ends with; 0 for a cut
+        std::size_t to;   // end character
+    };
+    std::vector<Span> spans;
+    std::size_t a = 0;         // the line starts inside or at the start of piece a + 1
+    std::size_t from = begin;  // its first character
+    long headVisible = 0, headFull = 0; // width of the line's first piece (or of what is left of it)
+    auto head = [&] {
+        if (from == breaks[a]) {
+            headVisible = visible[a + 1];
+            headFull = full[a + 1];
+            return;
+        }
+        const std::size_t shown = trimEnd(from, breaks[a + 1]);
+        headVisible = 0;
+        for (std::size_t i = from; i < shown; ++i) {
+            headVisible += advanceOf(i);
+        }
+        headFull = headVisible;
+        for (std::size_t i = shown; i < breaks[a + 1]; ++i) {
+            headFull += advanceOf(i);
+        }
+    };
+    auto widthTo = [&](std::size_t c) { // the line from `from` to the end of piece c
+        return c == a + 1 ? headVisible : headFull + (sums[c - 1] - sums[a + 1]) + visible[c];
+    };
+    head();
+    while (a < m) {
+        std::size_t c = a + 1;
+        std::size_t normal = 0, weak = 0;
+        while (c <= m && widthTo(c) <= maxWidth_) {
+            (kinds[c] == BreakKind::Normal ? normal : weak) = c;
+            ++c;
+        }
+        if (c > m) {
+            spans.push_back({from, m, end});
+            break;
+        }
+        const std::size_t chosen = normal != 0 ? normal : weak;
+        if (chosen != 0) {
+            spans.push_back({from, chosen, breaks[chosen]});
+            a = chosen;
+            from = breaks[a];
+            head();
             continue;
         }
-        if (lastFit > lineStart) {
-            lines.push_back(makeLine(lineStart, lastFit, rtl));
-            lineStart = lastFit;
-            continue;
-        }
-        // A single word wider than the box: cut it where it stops fitting, at least one character.
-        std::size_t cut = lineStart + 1;
-        while (cut < candidate && widthOf(lineStart, cut + 1, rtl) <= maxWidth_) {
+        // The line's first piece alone is wider than the box: cut it where it stops fitting, at
+        // least one character in.
+        std::size_t cut = from + 1;
+        long width = advanceOf(from);
+        while (cut < breaks[a + 1] && width + advanceOf(cut) <= maxWidth_) {
+            width += advanceOf(cut);
             ++cut;
         }
-        lines.push_back(makeLine(lineStart, cut, rtl));
-        lineStart = cut;
-        lastFit = cut;
+        spans.push_back({from, 0, cut});
+        from = cut;
+        if (from == breaks[a + 1]) {
+            ++a;
+            head();
+        } else { // what is left of the piece: its width less the part cut off, not measured again
+            headVisible = std::max(0L, headVisible - width);
+            headFull = std::max(headVisible, headFull - width);
+        }
     }
-    if (lineStart < end || lineStart == begin) {
-        lines.push_back(makeLine(lineStart, end, rtl));
+
+    // A last line of one short word reads badly: take the word before it down when both lines
+    // still fit and the line above keeps a third of the width.
+    while (spans.size() >= 2) {
+        Span& last = spans.back();
+        Span& above = spans[spans.size() - 2];
+        if (above.piece == 0 || last.from != breaks[above.piece]) {
+            break;
+        }
+        std::size_t lastStart = above.piece;
+        a = lastStart;
+        from = breaks[a];
+        head();
+        if (widthTo(m) * 4 >= maxWidth_) {
+            break;
+        }
+        std::size_t aboveStart = 0;
+        while (aboveStart < m && breaks[aboveStart] != above.from) {
+            ++aboveStart;
+        }
+        if (breaks[aboveStart] != above.from || lastStart < aboveStart + 2 ||
+            kinds[lastStart - 1] != BreakKind::Normal) {
+            break;
+        }
+        a = lastStart - 1;
+        from = breaks[a];
+        head();
+        const long moved = widthTo(m);
+        a = aboveStart;
+        from = breaks[a];
+        head();
+        if (moved > maxWidth_ || widthTo(lastStart - 1) * 3 < maxWidth_) {
+            break;
+        }
+        above.piece = lastStart - 1;
+        above.to = breaks[lastStart - 1];
+        last.from = above.to;
+    }
+
+    for (const Span& span : spans) {
+        lines.push_back(makeLine(span.from, span.to, rtl));
+        lines.back().cut = span.piece == 0;
     }
 }
 
 } // namespace
+
+bool TextLayout::cutsAWord() const {
+    return std::any_of(lines_.begin(), lines_.end(), [](const TextLine& line) { return line.cut; });
+}
 
 TextLayout TextLayout::build(std::string_view text, const TextStyle& style, FontLibrary& fonts) {
     TextLayout layout;

@@ -41,6 +41,7 @@ struct TextLine {
     std::size_t firstChar = 0; // index of the line's first character in the text (code points)
     std::size_t charCount = 0; // characters on the line, trailing spaces included
     bool rightToLeft = false;  // direction of the paragraph the line belongs to
+    bool cut = false;          // the line ends inside a word that did not fit the width
 };
 
 /// Text broken into lines and measured with the real fonts: words wrap at spaces, Chinese, Japanese
@@ -63,6 +64,8 @@ class TextLayout {
     /// Distance between two baselines, from the primary font.
     int lineHeight() const { return lineHeight_; }
     const std::vector<TextLine>& lines() const { return lines_; }
+    /// True when a word wider than the box had to be cut.
+    bool cutsAWord() const;
 
     /// Draws the text into RGBA pixels (white, straight alpha; rows top first) of the box rounded up
     /// to whole pixels; text outside the box is cut. Sets the pixel size; empty for an empty box.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `--scene interlude` plays the performance of the stored "CurrentLevels" on the game's own content
-# and ends with "Completed" and a next button at (bottom.x, bottom.y + 100) that flips to level
-# selection in 1 s. Level 1 completes when Hobb's talk is over, level 2 when the hero has answered
+# and ends with "Completed" and a next button at (bottom.x, bottom.y + 100), or beside it where a
+# figure stands there (the hero in level 2), that flips to level selection in 1 s. Level 1 completes when Hobb's talk is over, level 2 when the hero has answered
 # (and stores his answer as "Level3Hide"), level 3 after 8 s, any other level at once.
 set -euo pipefail
 game=$1
@@ -9,10 +9,11 @@ assets=$2
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-# taps on the next button at the given times
+# taps on the next button at the given times (at x = $x)
+x=426
 taps() {
     for t in "$@"; do
-        printf 't=%s touch-began 426 100\nt=%s touch-ended 426 100\n' "$t" "$t"
+        printf 't=%s touch-began %s 100\nt=%s touch-ended %s 100\n' "$t" "$x" "$t" "$x"
     done
 }
 # runs the interlude of level $1 for $2 seconds with the taps in $3 (and more --set options after)
@@ -37,10 +38,13 @@ grep -qx 'levelsGame/talking/EN/npc10.xml' "$data/log.txt"
 grep -qx 'npckey = 63' "$data/log.txt"
 within "$(levels_at)" 13.1 13.3
 
-# level 2 without "FlyWar": the hero goes alone, "Level3Hide" becomes false
+# level 2 without "FlyWar": the hero goes alone, "Level3Hide" becomes false; the hero stands where
+# the button would, so it goes to his right
+x=676
 taps 8 > "$data/in2.txt"
 run 2 10 "$data/in2.txt" --set Level3Hide=bool:true
 grep -qx 'Level3Hide=bool:false' "$data/out.txt"
+grep -qx 'next button at 676,100' "$data/log.txt"
 within "$(levels_at)" 9.0 9.1
 if grep -q "king's fighting." "$data/log.txt"; then exit 1; fi
 
@@ -55,6 +59,7 @@ grep -qx "king's fighting." "$data/log.txt"
 within "$(levels_at)" 16.0 16.1
 
 # level 3: nothing to press before 8 s, then the button leads on
+x=426
 taps 7.5 8.5 > "$data/in4.txt"
 run 3 10 "$data/in4.txt"
 within "$(levels_at)" 9.5 9.6

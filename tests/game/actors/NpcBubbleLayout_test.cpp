@@ -1,6 +1,7 @@
 #include "game/actors/NpcBubbleLayout.h"
 #include "stage/util/LogCapture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -105,6 +106,79 @@ TEST(NpcBubbleLayoutTest, PositionStaysOnOneScreenAndInsideTheVisibleWidth) {
         EXPECT_FLOAT_EQ(got.y, c.want.y) << c.what;
         EXPECT_FLOAT_EQ(NpcBubbleLayout::clampX(c.figure.x, c.bubble.width, c.visible), c.want.x) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+bool overlaps(Vec2 centre, Size size, const Rect& r) {
+    const Rect bubble(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
+    return bubble.getMaxX() > r.getMinX() && r.getMaxX() > bubble.getMinX() && bubble.getMaxY() > r.getMinY() &&
+           r.getMaxY() > bubble.getMinY();
+}
+
+// A bubble keeps the speaker's face, the other open bubbles and the HUD's buttons clear, and stays on
+// the screen; the talk's own place is kept where it is free.
+TEST(NpcBubbleLayoutTest, ABubbleMovesOffTheFaceOtherBubblesAndTheHud) {
+    const Rect screen(0, 0, 852, 1136);
+    const Size bubble(400, 200);
+    const Rect hero(356, 60, 140, 200);              // a figure at the bottom centre
+    const Rect face(356, 140, 140, 120);             // its top 60 %
+    const Rect hudColumn(10, 300, 100, 500);         // the item buttons down the left edge
+    const Rect open(226, 270, 400, 200);             // a bubble already up over the hero
+    struct Case {
+        const char* what;
+        Vec2 preferred;
+        std::vector<Rect> avoid;
+        Vec2 want; // (-1, -1): anywhere free
+    };
+    const Case cases[] = {
+        {"free: where the talk put it", {426, 400}, {}, {426, 400}},
+        {"over the face: above the head", {426, 200}, {}, {426, 368}},
+        {"off the top: inside the screen", {426, 1200}, {}, {426, 1128 - 100}},
+        {"over the HUD column: moved clear of it", {200, 500}, {hudColumn}, {-1, -1}},
+        {"over another bubble: beside or above it", {426, 368}, {open}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NpcBubbleLayout::Surroundings around;
+        around.area = screen;
+        around.speaker = hero;
+        around.hasSpeaker = true;
+        around.avoid = c.avoid;
+        const Vec2 at = NpcBubbleLayout::keepClear(c.preferred, bubble, around);
+        if (c.want.x >= 0) {
+            EXPECT_EQ(at, c.want);
+        }
+        EXPECT_FALSE(overlaps(at, bubble, face));
+        for (const Rect& r : c.avoid) {
+            EXPECT_FALSE(overlaps(at, bubble, r));
+        }
+        EXPECT_GE(at.x - bubble.width / 2, screen.getMinX());
+        EXPECT_LE(at.x + bubble.width / 2, screen.getMaxX());
+        EXPECT_GE(at.y - bubble.height / 2, screen.getMinY());
+        EXPECT_LE(at.y + bubble.height / 2, screen.getMaxY());
+    }
+}
+
+// Boxed in on every side, the bubble takes the place that covers least, still on the screen.
+TEST(NpcBubbleLayoutTest, WithNoFreePlaceTheBubbleCoversLeast) {
+    NpcBubbleLayout::Surroundings around;
+    around.area = Rect(0, 0, 852, 1136);
+    around.avoid = {Rect(0, 0, 852, 560), Rect(0, 600, 852, 536)};
+    const Vec2 at = NpcBubbleLayout::keepClear({426, 300}, {400, 200}, around);
+    auto covered = [&](Vec2 c) {
+        float sum = 0;
+        for (const Rect& r : around.avoid) {
+            const float h = std::min(c.y + 100, r.getMaxY()) - std::max(c.y - 100, r.getMinY());
+            sum += std::max(0.0f, h);
+        }
+        return sum;
+    };
+    EXPECT_LT(covered(at), covered({426, 300}));
+    EXPECT_LT(covered(at), 200.0f) << "partly over the gap between the two";
+    EXPECT_LE(at.y + 100, 1136);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // npc07.xml) holds one dialog per case.
 
 #include "game/actors/Npc.h"
+#include "game/actors/NpcBubbleLayout.h"
 #include "game/actors/PopupLayer.h"
 #include "game/core/Keys.h"
 #include "stage/input/EventDispatcher.h"
@@ -32,6 +33,13 @@ class NpcTalkTest : public NpcFixture {
         NpcFixture::SetUp();
         talkLayer = stage::Layer::create();
         scene->addChild(talkLayer, 10);
+    }
+
+    // The height of a bubble made for the lines of its own text block.
+    static float fitted(PopupLayer* popup, bool buttons) {
+        const stage::Label* text = popup->getLabelContentText();
+        return NpcBubbleLayout::fittedHeight(static_cast<int>(text->getLayout().lines().size()),
+                                             static_cast<float>(text->getLayout().lineHeight()), buttons);
     }
 
     Npc* talker(int dialog, int number = 7) {
@@ -114,7 +122,8 @@ TEST_F(NpcTalkTest, AMainLineBubbleWithoutButtonsMarksTheDialogHeardAndClosesByI
     EXPECT_EQ(popup->getpopNpcDialog(), 1);
     EXPECT_EQ(popup->getLabelTitle()->getString(), "Mossy");
     EXPECT_EQ(popup->getTitleColor(), stage::Color4B(255, 255, 255, 255));
-    EXPECT_EQ(popup->getContentSize(), stage::Size(300, 308)) << "28 characters: 3 lines, the minimum width";
+    EXPECT_EQ(popup->getContentSize().width, 300) << "28 characters: the minimum width";
+    EXPECT_EQ(popup->getContentSize().height, fitted(popup, false)) << "as tall as its text";
     EXPECT_EQ(npc->getNpcActBegin(), NpcActNumber::Talk) << "\"act\" 2";
     EXPECT_EQ(npc->getNpcCG(), 21);
     EXPECT_TRUE(get(keys::TalkingButtonChoice));
@@ -301,44 +310,55 @@ TEST_F(NpcTalkTest, APictureWidensTheBubbleAndSitsWhereTheEntrySays) {
     EXPECT_EQ(popup->getPictureSprite()->getPosition(), stage::Vec2(220, 150));
 }
 
-// The bubble is sized from the text as the label counts it (characters, not bytes) and from the
-// stored language's table.
+// The bubble's width class comes from the text as the label counts it (characters, not bytes) and
+// from the stored language's table; its text is laid out in that width, and the bubble is as tall as
+// the lines (and no wider than they and the title need). The text block holds every line, no more.
 TEST_F(NpcTalkTest, BubblesAreSizedFromTheRealTextOfTheChosenLanguage) {
     struct Case {
         int language;
         int dialog;
-        stage::Size want;
+        float widest; // the table's width for the text's length
     };
     const Case cases[] = {
-        {4, 2, {300, 272}}, // 8 Japanese characters: 2 lines
-        {4, 3, {396, 308}}, // 19 Japanese characters: 3 lines
-        {5, 2, {490, 308}}, // 49 French characters in 52 bytes: 3 lines
+        {4, 2, 300}, // 8 Japanese characters
+        {4, 3, 396}, // 19 Japanese characters
+        {5, 2, 490}, // 49 French characters in 52 bytes
     };
     for (const Case& c : cases) {
         set(keys::choicedLanguage, true);
         set(keys::currentLanguage, c.language);
         Npc* npc = talker(c.dialog);
         npc->getTalkDetail();
-        ASSERT_NE(npc->getNpcTalkType(), nullptr) << c.dialog;
-        EXPECT_EQ(npc->getNpcTalkType()->getContentSize(), c.want)
-            << "language " << c.language << ", dialog " << c.dialog;
+        PopupLayer* popup = npc->getNpcTalkType();
+        ASSERT_NE(popup, nullptr) << c.dialog;
+        SCOPED_TRACE("language " + std::to_string(c.language) + ", dialog " + std::to_string(c.dialog));
+        const stage::Size size = popup->getContentSize();
+        EXPECT_LE(size.width, c.widest);
+        EXPECT_GE(size.width, 300);
+        EXPECT_EQ(size.height, fitted(popup, false));
+        const stage::Label* text = popup->getLabelContentText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->getContentSize().height, static_cast<float>(text->getLayout().textHeight()));
+        EXPECT_LE(text->getContentSize().height, static_cast<float>(text->getLayout().textHeight()) + 2);
+        EXPECT_LE(text->getLayout().textWidth(), size.width - 50);
         npc->removeFromParent();
     }
 }
 
-// Who speaks and where the bubble's centre goes, for the NPC at (400, 500) with a figure 200 high.
+// Who speaks and where the bubble goes, for the NPC at (400, 500) with a figure 200 high: the centre's
+// x, and the bubble's bottom edge (its height follows its text).
 TEST_F(NpcTalkTest, TheSpeakerDecidesWhereTheBubbleGoes) {
     struct Case {
         const char* what;
         int dialog;
         int speaker;
-        stage::Vec2 centre;
+        stage::Vec2 centre; // x of the centre, y of the bottom edge
         const char* line;
     };
     const Case cases[] = {
-        {"another NPC: from the visible centre", 7, 5, {326, 700}, "talk case 1 set npc cg number is 5"},
-        {"the hero: over its head, kept off the left edge", 8, 1, {210, 546}, "set npc cg is 1"},
-        {"the NPC itself: over its head", 1, 0, {400, 760}, "auto set talking position"},
+        {"another NPC: from the visible centre", 7, 5, {326, -1}, "talk case 1 set npc cg number is 5"},
+        {"the hero: over its head, kept off the left edge", 8, 1, {210, 410}, "set npc cg is 1"},
+        {"the NPC itself: over its head", 1, 0, {400, 606}, "auto set talking position"},
     };
     for (const Case& c : cases) {
         Npc* npc = talker(c.dialog);
@@ -349,7 +369,11 @@ TEST_F(NpcTalkTest, TheSpeakerDecidesWhereTheBubbleGoes) {
         ASSERT_NE(popup, nullptr) << c.what;
         EXPECT_EQ(npc->getnpcCG(), c.speaker) << c.what;
         EXPECT_EQ(popup->getBubblePosX(), static_cast<int>(c.centre.x)) << c.what;
-        EXPECT_EQ(popup->getBubblePosY(), static_cast<int>(c.centre.y)) << c.what;
+        const float half = popup->getContentSize().height / 2;
+        if (c.centre.y < 0)
+            EXPECT_EQ(popup->getBubblePosY(), 700) << c.what << ": where the entry says";
+        else
+            EXPECT_NEAR(static_cast<float>(popup->getBubblePosY()) - half, c.centre.y, 1) << c.what;
         EXPECT_EQ(log.count(c.line), 1) << c.what;
         wait(1.0f + 1.0f + kAutoPulse + kMargin);
         EXPECT_EQ(npc->getnpcCG(), 0) << c.what << ": cleared as the bubble closes";

@@ -1,7 +1,9 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
+#include "game/actors/PopupLayer.h"
 #include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
+#include "game/chapter/MainGameAssets.h"
 #include "stage/base/RefPtr.h"
 #include "stage/director/ScreenAnchors.h"
 #include "stage/menus/MenuItem.h"
@@ -186,7 +188,9 @@ TEST_F(HudTest, OpeningAndClosingThePanelKeepsOneDescriptionAndOneTitle) {
         EXPECT_EQ(countChildren<stage::Label>(game->effectTitle), 1);
         const stage::Size panel = game->effectPanel->getContentSize();
         EXPECT_EQ(game->effectTextLabel->getPosition(), Vec2(panel.width / 2, panel.height / 2));
-        EXPECT_EQ(game->effectTitleLabel->getPosition(), Vec2(150, 40 - 25));
+        // centred on the plate, fitted inside it
+        EXPECT_EQ(game->effectTitleLabel->getPosition(), Vec2(150, 40));
+        EXPECT_LE(game->effectTitleLabel->getContentSize().height, 80 - 12);
         game->menuReturnCallback(nullptr);
         EXPECT_FALSE(shown(game->effectPanel));
         EXPECT_FALSE(shown(game->effectTextLabel));
@@ -290,6 +294,23 @@ TEST_F(HudTest, QuestionPressStartsTheCourseDialogue) {
     EXPECT_FALSE(game->questionBtn->isEnabled());
     EXPECT_FALSE(game->energyEnabled);
     EXPECT_FALSE(game->getEnergyBtn()->isVisible());
+}
+
+// A bubble takes every touch while it is open: the energy button is dimmed then, so a press that
+// would do nothing does not look as if it could charge a jump.
+TEST_F(HudTest, TheEnergyButtonIsDimmedWhileABubbleIsOpen) {
+    MainGame* game = open(1, 1);
+    step();
+    EXPECT_EQ(game->getEnergyBtn()->getColor(), stage::Color3B::WHITE);
+    PopupLayer* bubble = PopupLayer::create(std::string(mainGameAssets::hud::effectPanelImage));
+    ASSERT_NE(bubble, nullptr);
+    bubble->setContentSize(stage::Size(300, 200));
+    game->getPlayLayer()->addChild(bubble, 100);
+    step();
+    EXPECT_NE(game->getEnergyBtn()->getColor(), stage::Color3B::WHITE);
+    bubble->removeFromParent();
+    step();
+    EXPECT_EQ(game->getEnergyBtn()->getColor(), stage::Color3B::WHITE);
 }
 
 TEST_F(HudTest, ItemPressesNeedAnItemAndStartTheirDialogues) {

@@ -1,8 +1,10 @@
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Platformer.h"
+#include "game/actors/PopupLayer.h"
 #include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
+#include "game/chapter/MainGameAssets.h"
 #include "stage/menus/MenuItem.h"
 #include "stage/render/Texture.h"
 #include "stage/director/ScreenAnchors.h"
@@ -215,6 +217,29 @@ TEST_F(VictoryTest, HerosVoiceSpeaksTheChaptersVictoryDialogue) {
     game->congratulations();
     wait(1.0f);
     EXPECT_EQ(game->getNpc()->getNpcDialog(), 4); // the entry's "victory"
+}
+
+// A burst is never set off over a line being spoken: its sparks stay clear of the open bubbles.
+TEST_F(VictoryTest, FireworksStayClearOfTheOpenBubbles) {
+    MainGame* game = openOlder(1, 6);
+    stage::Scene* scene = director()->getRunningScene();
+    PopupLayer* bubble = PopupLayer::create(std::string(mainGameAssets::hud::effectPanelImage));
+    ASSERT_NE(bubble, nullptr);
+    const stage::Vec2 center = stage::ScreenAnchors::center();
+    bubble->setContentSize(stage::Size(600, 300));
+    bubble->setTextPosition(static_cast<int>(center.x), static_cast<int>(center.y + 250));
+    game->getPlayLayer()->addChild(bubble, 100);
+    const stage::Rect spoken(center.x - 300, center.y + 100, 600, 300);
+    for (int i = 0; i < 20; ++i)
+        game->fireWork();
+    int bursts = 0;
+    for (const auto& child : scene->getChildren())
+        if (auto* burst = dynamic_cast<stage::ParticleSystem*>(child.get())) {
+            ++bursts;
+            const stage::Rect sparks(burst->getPositionX() - 150, burst->getPositionY() - 150, 300, 300);
+            EXPECT_FALSE(sparks.intersectsRect(spoken)) << burst->getPositionX() << ", " << burst->getPositionY();
+        }
+    EXPECT_EQ(bursts, 20);
 }
 
 TEST_F(VictoryTest, FireworksGoOffOverTheWholeSceneAndTheClosingReturnsToTheTitle) {

@@ -11,6 +11,9 @@
 #include "stage/util/LogCapture.h"
 #include "tests/game/menus/MenuFixture.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -91,6 +94,7 @@ TEST_F(LevelsGameTest, UnlockedButtonsMarkerAndSignsFollowTheNewestChapter) {
 TEST_F(LevelsGameTest, GridMirrorsForTheRightToLeftLanguage) {
     const Vec2 offsets[11] = {{-228, 340}, {-77, 340}, {77, 340}, {228, 340}, {-228, 136}, {-77, 136},
                               {77, 136},   {228, 136}, {-77, -56}, {75, -50}, {225, -50}};
+    std::map<int, std::pair<float, float>> spans; // each number's left and right, from its button's centre
     for (int language : {2, 10}) {
         stage::Settings::shared().clear();
         set(keys::currentLanguage, language);
@@ -104,6 +108,22 @@ TEST_F(LevelsGameTest, GridMirrorsForTheRightToLeftLanguage) {
             EXPECT_EQ(button->getPosition(), center + Vec2(side * offsets[n - 1].x, offsets[n - 1].y)) << n;
             EXPECT_FLOAT_EQ(button->getScaleX(), side) << n;
             EXPECT_FLOAT_EQ(button->getScaleY(), 1) << n;
+            // the digits read as written, where the mirrored art puts them
+            for (const auto& mark : button->getChildren()) {
+                if (!dynamic_cast<stage::LabelAtlas*>(mark.get()))
+                    continue;
+                EXPECT_GT(mark->getNodeToWorldTransform().a, 0) << n << ": drawn mirror-written";
+                const stage::Size size = mark->getContentSize();
+                const float a = mark->convertToWorldSpace(Vec2(0, 0)).x - button->getPositionX();
+                const float b = mark->convertToWorldSpace(Vec2(size.width, 0)).x - button->getPositionX();
+                const std::pair<float, float> span{std::min(a, b), std::max(a, b)};
+                if (language == 2) {
+                    spans[n] = span;
+                } else {
+                    EXPECT_FLOAT_EQ(span.first, -spans[n].second) << n;
+                    EXPECT_FLOAT_EQ(span.second, -spans[n].first) << n;
+                }
+            }
         }
         EXPECT_EQ(screen->getHideBtn()->getTag(), 11);
         EXPECT_EQ(screen->getHideBtn()->getPosition(), center + Vec2(side * 225, -50));

@@ -194,7 +194,7 @@ TEST_F(StartGameTest, EachButtonCarriesItsLanguagesOwnName) {
     };
     const Row rows[] = {
         {1, 800, "中文", 28},    {2, 750, "English", 28},  {5, 700, "Français", 28}, {6, 650, "Italiano", 28},
-        {10, 600, "العربية", 28}, {3, 550, "Deutsch", 22},  {4, 500, "日本語", 28},   {7, 450, "한국어", 28},
+        {10, 600, "العربية", 28}, {3, 550, "Deutsch", 28},  {4, 500, "日本語", 28},   {7, 450, "한국어", 28},
         {9, 400, "Español", 28}, {8, 350, "Русский", 28},
     };
     for (const Row& row : rows) {

@@ -360,12 +360,17 @@ TEST_F(FirstTest, CanyonCompletesAfterEightSecondsAsTheHeroAndMonaRise) {
     EXPECT_EQ(spriteOf(layer->getBackLayer(), "caveM02.png")->getPosition(),
               ScreenAnchors::leftBottom() + Vec2(200, 0));
 
-    wait(3);
+    // they rise into sight, hover over the canyon and fly off as the performance ends
+    wait(1);
     EXPECT_NEAR(hero->getPositionY(), bottom.y - 360, 1);
-    wait(2.05f);
-    EXPECT_NEAR(hero->getPositionY(), bottom.y + 1640, 1);
-    EXPECT_NEAR(mona->getPositionY(), bottom.y + 1700, 1);
-    wait(2.85f); // 7.9 s
+    wait(2.55f); // 3.55 s
+    const float hover = ScreenAnchors::center().y - 120;
+    EXPECT_NEAR(hero->getPositionY(), hover, 2);
+    EXPECT_NEAR(mona->getPositionY(), hover + 60, 2);
+    wait(2.9f); // 6.45 s: still in sight
+    EXPECT_LT(hero->getPositionY(), ScreenAnchors::visibleRect().getMaxY());
+    wait(1.45f); // 7.9 s: gone above
+    EXPECT_GT(hero->getPositionY(), ScreenAnchors::visibleRect().getMaxY());
     EXPECT_FALSE(completed());
     wait(0.15f);
     EXPECT_EQ(completedLabels().size(), 1u);

@@ -252,3 +252,51 @@ TEST_F(LabelTest, ArabicOnScreenStartsAtTheRight) {
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+// A caption fitted into a panel: wrapped in its width, set smaller until it is no taller than the
+// box and no word is cut, never below the smallest size; the label's box is then the text's.
+TEST(LabelFitTest, ShrinksAndWrapsUntilTheTextFitsItsBox) {
+    struct Case {
+        const char* what;
+        std::string text;
+        float width;
+        float height;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"fits as it is", "Sei caduto!", 400, 80, false},
+        {"wraps, then shrinks to two lines",
+         "Du bist gefallen, und keine Feder der R\xC3\xBC" "ckkehr war mehr da, um dich zur\xC3\xBC" "ckzutragen.", 480, 90,
+         true},
+        {"a long word shrinks rather than being cut", "Donaudampfschifffahrtsgesellschaft", 300, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = Label::createWithSystemFont(c.text, "Arial", 40);
+        ASSERT_NE(label, nullptr);
+        label->retain();
+        label->fitInside(c.width, c.height, 14);
+        const TextLayout& layout = label->getLayout();
+        EXPECT_EQ(label->getSystemFontSize() < 40, c.shrinks);
+        EXPECT_FALSE(layout.cutsAWord());
+        EXPECT_LE(layout.textWidth(), c.width);
+        if (c.height > 0) {
+            EXPECT_LE(layout.textHeight(), c.height);
+        }
+        EXPECT_EQ(label->getContentSize(), Size(c.width, static_cast<float>(layout.textHeight())));
+        label->release();
+    }
+    // Nothing fits: the smallest size, and the text still shows, cut.
+    Label* tiny = Label::createWithSystemFont("Donaudampfschifffahrtsgesellschaft", "Arial", 40);
+    tiny->retain();
+    tiny->fitInside(60, 20, 14);
+    EXPECT_EQ(tiny->getSystemFontSize(), 14);
+    EXPECT_FALSE(tiny->getLayout().lines().empty());
+    tiny->release();
+}
+
+} // namespace
+} // namespace stage

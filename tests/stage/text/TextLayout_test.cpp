@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace stage {
 namespace {
@@ -224,6 +225,121 @@ TEST(TextLayoutTest, ChineseAndJapaneseWrapBetweenCharactersButNotBeforeClosingM
             const char32_t first = jaChars[layout.lines()[i].firstChar].codePoint;
             EXPECT_FALSE(isNoBreakBefore(first)) << "width " << width << " line " << i;
         }
+    }
+}
+
+// Real lines of the game in each of its languages, in the widths they are shown at (speech bubbles'
+// text blocks and the tutorial's 80 % of the screen), broken by that language's rules.
+TEST(TextLayoutTest, EachLanguageBreaksItsOwnLinesByItsRules) {
+    enum class Rule { Spaces, Ideographs };
+    struct Case {
+        const char* language;
+        Rule rule;
+        std::string text;
+        std::vector<float> widths;
+    };
+    const std::vector<Case> cases = {
+        {"EN", Rule::Spaces, "Press the big button and let go, and the stones will carry you up. Tap folk like me to chat!",
+         {250, 353, 440, 681}},
+        {"DE", Rule::Spaces,
+         "Halt die gro\xC3\x9F" "e Taste, lass los, und die Steine tragen dich hinauf. Tipp Leute wie mich an, dann plaudern wir!",
+         {250, 353, 440, 681}},
+        {"RU", Rule::Spaces,
+         "\xD0\x9C\xD0\xB8\xD0\xBC\xD0\xBE! \xD0\x9E\xD1\x82\xD0\xBF\xD1\x83\xD1\x81\xD1\x82\xD0\xB8 "
+         "\xD0\xB2\xD1\x81\xD0\xBA\xD0\xBE\xD1\x80\xD0\xB5 \xD0\xBF\xD0\xBE\xD1\x81\xD0\xBB\xD0\xB5 "
+         "\xC2\xAB\xD0\xA1\xD0\xB5\xD0\xB9\xD1\x87\xD0\xB0\xD1\x81!\xC2\xBB, \xD0\xBF\xD0\xBE\xD0\xBA\xD0\xB0 "
+         "\xD0\xBD\xD0\xB0\xD0\xB4 \xD1\x82\xD0\xBE\xD0\xB1\xD0\xBE\xD0\xB9 \xD0\xBA\xD0\xB0\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x8C.",
+         {250, 353, 440, 681}}, // Мимо! Отпусти вскоре после «Сейчас!», пока над тобой камень.
+        {"KR", Rule::Spaces,
+         "\xED\x81\xB0 \xEB\xB2\x84\xED\x8A\xBC\xEC\x9D\x84 \xEB\x88\x84\xEB\xA5\xB4\xEA\xB3\xA0 "
+         "\xEC\x9E\x88\xEB\x8B\xA4\xEA\xB0\x80 \xEB\x96\xBC\xEB\xA9\xB4, \xEB\xB0\x9C\xED\x8C\x90\xEC\x9D\xB4 "
+         "\xEB\x84\x88\xEB\xA5\xBC \xEC\x9C\x84\xEB\xA1\x9C \xEB\x8D\xB0\xEB\xA0\xA4\xEB\x8B\xA4\xEC\xA4\x84 "
+         "\xEA\xB2\x8C\xEB\x8B\xA4.",
+         {200, 253, 346, 440}}, // 큰 버튼을 누르고 있다가 떼면, 발판이 너를 위로 데려다줄 게다.
+        {"KR", Rule::Spaces,
+         "\xEC\xA7\x80\xEA\xB8\x88 \xEB\xB0\x98\xEC\xA7\x9D\xEC\x9D\xB4\xEB\x8A\x94 \xEB\x8F\x99\xEC\xA0\x84 "
+         "\xED\x95\x9C \xEB\x8B\xA2\xEB\xA7\x8C \xEC\xA3\xBC\xEB\xA9\xB4",
+         {150, 200, 253}}, // 지금 반짝이는 동전 한 닢만 주면
+        {"JP", Rule::Ideographs,
+         "\xE6\x97\xA9\xE3\x81\x99\xE3\x81\x8E\xE3\x81\x9F\xEF\xBC\x81\xE9\x9B\xA2\xE3\x81\x99\xE5\x89\x8D"
+         "\xE3\x81\xAB\xE3\x80\x81\xE3\x82\x82\xE3\x81\x86\xE5\xB0\x91\xE3\x81\x97\xE9\x95\xB7\xE3\x81\x8F"
+         "\xE6\x8A\xBC\xE3\x81\x95\xE3\x81\xAA\xE3\x81\x8D\xE3\x82\x83\xE3\x80\x82",
+         {253, 290, 346}}, // 早すぎた！離す前に、もう少し長く押さなきゃ。
+        {"JP", Rule::Ideographs,
+         "\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\x9F\xEF\xBC\x81\xE6\x8A\xBC\xE3\x81\x97\xE3\x81\xA6\xE3\x80\x81"
+         "\xE5\xBE\x85\xE3\x81\xA3\xE3\x81\xA6\xE3\x80\x81\xE9\x9B\xA2\xE3\x81\x99\xE3\x80\x82",
+         {150, 200, 253, 300}}, // できた！押して、待って、離す。
+        {"CN", Rule::Ideographs,
+         "\xE6\x8C\x89\xE4\xBD\x8F\xE5\xA4\xA7\xE6\x8C\x89\xE9\x92\xAE\xEF\xBC\x8C\xE5\x86\x8D\xE6\x9D\xBE"
+         "\xE5\xBC\x80\xEF\xBC\x8C\xE7\x9F\xB3\xE5\xA4\xB4\xE5\xB0\xB1\xE4\xBC\x9A\xE6\x8A\x8A\xE4\xBD\xA0"
+         "\xE9\x80\x81\xE4\xB8\x8A\xE5\x8E\xBB\xE3\x80\x82",
+         {150, 200, 253, 346}}, // 按住大按钮，再松开，石头就会把你送上去。
+        {"AE", Rule::Spaces,
+         "\xD8\xA7\xD8\xB6\xD8\xBA\xD8\xB7 \xD8\xA7\xD9\x84\xD8\xB2\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x83\xD8\xA8"
+         "\xD9\x8A\xD8\xB1 \xD9\x85\xD8\xB7\xD9\x88\xD9\x84\xD9\x8B\xD8\xA7 \xD8\xAB\xD9\x85 \xD8\xA3\xD9\x81"
+         "\xD9\x84\xD8\xAA\xD9\x87\xD8\x8C \xD9\x81\xD8\xAA\xD8\xAD\xD9\x85\xD9\x84\xD9\x83 \xD8\xA7\xD9\x84"
+         "\xD8\xB5\xD8\xAE\xD9\x88\xD8\xB1 \xD8\xA5\xD9\x84\xD9\x89 \xD8\xA7\xD9\x84\xD8\xA3\xD8\xB9\xD9\x84"
+         "\xD9\x89.",
+         {200, 253, 353}}, // اضغط الزر الكبير مطولًا ثم أفلته، فتحملك الصخور إلى الأعلى.
+    };
+    for (const Case& c : cases) {
+        const auto chars = utf8Decode(c.text);
+        for (float width : c.widths) {
+            SCOPED_TRACE(std::string(c.language) + " at " + std::to_string(static_cast<int>(width)));
+            const TextLayout layout = TextLayout::build(c.text, style(36, width));
+            ASSERT_GE(layout.lines().size(), 2u);
+            EXPECT_EQ(joinLogical(c.text, layout), c.text);
+            for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+                const TextLine& line = layout.lines()[i];
+                EXPECT_LE(line.width, width) << "line " << i;
+                const std::size_t end = line.firstChar + line.charCount;
+                if (end >= chars.size()) {
+                    continue;
+                }
+                const char32_t before = chars[end - 1].codePoint;
+                const char32_t after = chars[end].codePoint;
+                if (c.rule == Rule::Spaces) {
+                    EXPECT_EQ(before, U' ') << "a word split after line " << i;
+                } else {
+                    EXPECT_FALSE(isNoBreakBefore(after)) << "line " << i + 1 << " opens with a closing mark";
+                    EXPECT_FALSE(isWordTail(before, after)) << "a kana tail split after line " << i;
+                }
+            }
+            // No lone short word at the end when the word before it could have come down with it.
+            if (c.rule == Rule::Spaces) {
+                const TextLine& last = layout.lines().back();
+                const TextLine& above = layout.lines()[layout.lines().size() - 2];
+                const std::string lastText = lineText(last);
+                if (lastText.find(' ') == std::string::npos && last.width * 4 < width) {
+                    std::string aboveWords;
+                    for (std::size_t i = above.firstChar; i < above.firstChar + above.charCount; ++i) {
+                        aboveWords.append(c.text, chars[i].offset, chars[i].size);
+                    }
+                    while (!aboveWords.empty() && aboveWords.back() == ' ') {
+                        aboveWords.pop_back();
+                    }
+                    const std::size_t space = aboveWords.rfind(' ');
+                    if (space != std::string::npos) {
+                        const std::string together = aboveWords.substr(space + 1) + " " + lastText;
+                        EXPECT_GT(TextLayout::build(together, style(36)).textWidth(), width)
+                            << "\"" << lastText << "\" alone on the last line";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A content file with one very long line must not stall a scene: the breaker takes linear time,
+// so a line of 20,000 characters is laid out like 200 short ones.
+TEST(TextLayoutTest, AVeryLongLineWithoutSpacesIsCutIntoFullLines) {
+    const std::string text(20000, 'w');
+    const TextLayout layout = TextLayout::build(text, style(36, 400));
+    ASSERT_GT(layout.lines().size(), 100u);
+    EXPECT_EQ(joinLogical(text, layout), text);
+    for (std::size_t i = 0; i + 1 < layout.lines().size(); ++i) {
+        EXPECT_LE(layout.lines()[i].width, 400);
+        EXPECT_GT(layout.lines()[i].width, 400 - 2 * 36);
     }
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "stage/base/Rect.h"
+#include "stage/base/RefPtr.h"
+#include "stage/scene/Node.h"
+
+#include <vector>
+
+class PopupLayer;
+
+/// What a new speech bubble must leave clear, in world coordinates: the bubbles already open (they
+/// enter and leave this list themselves) and the buttons a scene's HUD lends it (a scene adds them
+/// when it builds its HUD and takes them back when it leaves the stage). Only what is shown counts.
+class BubbleRoom {
+  public:
+    static void bubbleOpened(PopupLayer* bubble);
+    static void bubbleClosed(PopupLayer* bubble);
+    /// True while a bubble is on the stage (it takes every touch then).
+    static bool anyOpen();
+
+    /// `node` (a HUD button of `owner`'s) is kept clear of bubbles while it is visible.
+    static void keepClear(const void* owner, stage::Node* node);
+    /// Forgets every node `owner` lent.
+    static void forget(const void* owner);
+
+    /// The world rectangles of the open bubbles but `except`, and of the visible HUD buttons.
+    static std::vector<stage::Rect> taken(const PopupLayer* except);
+
+    /// The world rectangle of `node`'s own box.
+    static stage::Rect worldBox(const stage::Node* node);
+};
