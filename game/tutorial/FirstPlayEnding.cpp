@@ -147,6 +147,8 @@ void FirstPlay::toMainGame() {
     const float nextWidth = nextBtn->getContentSize().width;
     nextBtn->setPosition(heroBox.getMidX() + side * (heroBox.size.width / 2 + nextWidth / 2 + 30),
                          std::max(visible.getMinY() + 100, heroBox.getMidY()));
+    stage::log("tutorial: the next button stands at %.0f, %.0f", static_cast<double>(nextBtn->getPositionX()),
+               static_cast<double>(nextBtn->getPositionY()));
     // one card at a time: the badge and its rays give way to the success card
     for (int tag : {kCelebrationTag, kCelebrationTag + 1})
         if (stage::Node* shown = getChildByTag(tag))

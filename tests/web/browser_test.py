@@ -53,6 +53,11 @@ class Phone:
         self.x0 = (DESIGN_W - width / self.scale) / 2
         self.y0 = (DESIGN_H - height / self.scale) / 2
         self.height = height
+        self.visible_width = width / self.scale
+
+    def bottom(self, dx, dy):
+        """The point (dx, dy) from the middle of the screen's bottom edge, as the game's anchors."""
+        return self.at(self.x0 + self.visible_width / 2 + dx, self.y0 + dy)
 
     def at(self, x, y):
         return (x - self.x0) * self.scale, self.height - (y - self.y0) * self.scale
@@ -129,8 +134,7 @@ def bad_input(browser, base):
 def first_visit(browser, base, server, port, site, shots):
     page = cdp.Page(browser)
     phone = Phone(page.width, page.height)
-    control = phone.at(641, 120)  # the tutorial's jump control: bottom + (215, 120)
-    next_button = phone.at(426, 100)  # the tutorial's next button: bottom + (0, 100)
+    control = phone.bottom(215, 120)  # the tutorial's jump control, at the screen's real bottom
     settings_button = phone.at(426, 350)  # the title's settings button: the language panel
 
     page.navigate(base + "index.html?trace-scenes")
@@ -149,6 +153,10 @@ def first_visit(browser, base, server, port, site, shots):
     page.touch("touchStart", *control)
     page.at_game_time(shown + 15.5)
     page.touch("touchEnd", *control)
+    # the next button stands beside the hero, wherever the climb left him: the game says where
+    _, placed = page.wait_console(r"^tutorial: the next button stands at", 40)
+    x, y = (float(v) for v in placed.rsplit("at", 1)[1].split(","))
+    next_button = phone.at(x, y)
     for when in (35, 37, 40):
         page.at_game_time(shown + when)
         page.tap(*next_button)
@@ -232,9 +240,10 @@ def first_visit(browser, base, server, port, site, shots):
     with open(os.path.join(site, "sw.js"), "w") as f:
         f.write(worker.replace(old_cache, new_cache))
     server, _ = start_server(site, port)
+    # the new worker fetches every file again before it takes over (about 28 MB): slow on a busy machine
     page.navigate(base + "index.html?trace-scenes")
     page.wait_console(r"^\[scene\] loading", 60)
-    page.wait_true(f"caches.keys().then(k => k.length === 1 && k[0] === '{new_cache}')", 60)
+    page.wait_true(f"caches.keys().then(k => k.length === 1 && k[0] === '{new_cache}')", 180)
     page.navigate(base + "index.html?trace-scenes")
     page.wait_console(r"^\[scene\] loading", 60)
     assert page.evaluate("window.brindlewickNewBuild === true"), "the reload did not get the new build's page"
