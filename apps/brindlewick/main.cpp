@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    stage::Assets::shared().setBaseRoot(stage::defaultAssetRoot(BRINDLEWICK_ASSET_ROOT));
+    stage::Assets::shared().setBaseRoot(stage::defaultAssetRoot(BRINDLEWICK_INSTALLED_ASSETS, BRINDLEWICK_BUILT_ASSETS));
     stage::SceneRegistry::add("demo", stage::createDemoScene);
     stage::SceneRegistry::add("gallery", stage::Gallery::createScene);
     registerGameScenes();

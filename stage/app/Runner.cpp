@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -119,17 +120,26 @@ bool dispatchScripted(const ScriptedInput& e) {
 
 } // namespace
 
-std::string defaultAssetRoot(const char* compiledRoot) {
+std::string defaultAssetRoot(const char* installedRoot, const char* buildRoot) {
     if (const char* env = std::getenv("BRINDLEWICK_ASSETS"); env && *env) return env;
     namespace fs = std::filesystem;
-    if (char* base = SDL_GetBasePath()) {
-        fs::path installed = fs::path(base) / ".." / "share" / "brindlewick" / "assets";
-        SDL_free(base);
-        std::error_code ec;
-        // an installed game takes its installed assets, even while the build tree it came from is there
-        if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
+    const fs::path installed(installedRoot);
+    if (installed.is_absolute()) return installed.lexically_normal().string();
+    char* basePath = SDL_GetBasePath();
+    if (!basePath) return installed.string(); // no way to know where we are: relative to the working folder
+    const fs::path base(basePath);
+    SDL_free(basePath);
+    std::error_code ec;
+    // an installed game takes its installed assets, even while the build tree it came from is there
+    const fs::path mine = (base / installed).lexically_normal();
+    if (fs::is_directory(mine, ec)) return mine.string();
+    // the build tree's asset root, seen from the build tree's runner only: an installed runner has no
+    // build tree beside it, and its missing assets are then reported where they should have been
+    if (buildRoot && *buildRoot) {
+        const fs::path built = (base / buildRoot).lexically_normal();
+        if (fs::is_directory(base / "CMakeFiles", ec) && fs::is_directory(built, ec)) return built.string();
     }
-    return compiledRoot;
+    return mine.string();
 }
 
 int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hooks) {

@@ -2,7 +2,8 @@
 # The installed game: `cmake --install` into a fresh prefix puts the runner in bin/, its assets in
 # share/brindlewick/assets, the desktop entry and the icons under share/; run from another folder,
 # the runner takes the installed assets (not the build tree's) and keeps its store in the user's
-# data folder.
+# data folder. The installed runner names no folder of the build machine and never falls back to the
+# build tree's assets.
 set -euo pipefail
 root=$2
 build=$(dirname "$root")
@@ -15,6 +16,10 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.txt"
 game=$prefix/bin/brindlewick
 assets=$prefix/share/brindlewick/assets
 [ -x "$game" ]
+if grep -aq "$(cd "$build" && pwd -P)" "$game"; then
+    echo "install.sh: the installed runner carries the build folder's path" >&2
+    exit 1
+fi
 [ -f "$assets/levelsGame/levels/Chapter11.xml" ]
 grep -qx 'Categories=Game;' "$prefix/share/applications/brindlewick.desktop"
 grep -qx 'Exec=brindlewick' "$prefix/share/applications/brindlewick.desktop"
@@ -39,3 +44,8 @@ fi
 rm "$assets/levelsGame/levels/Chapter11.xml"
 (cd "$work/elsewhere" && "$game" "${chapter[@]}" --data-dir "$work/data" --log "$work/missing.log" > /dev/null)
 grep -q 'levelsGame/levels/Chapter11.xml: not found' "$work/missing.log"
+
+# without its installed assets at all, the installed runner still does not read the build tree's
+rm -r "$assets"
+(cd "$work/elsewhere" && "$game" "${chapter[@]}" --data-dir "$work/data" --log "$work/gone.log" > /dev/null)
+grep -q "levelsGame/levels/Chapter11.xml: not found" "$work/gone.log"
