@@ -264,7 +264,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
                 case ViewEvent::Type::Back: quit = backKeyQuits(); break;
                 case ViewEvent::Type::Background:
                     app.applicationDidEnterBackground();
-                    settings.flushIfDirty();
+                    settings.flush(); // the system may end a game in the background: no waiting
                     break;
                 case ViewEvent::Type::Foreground: app.applicationWillEnterForeground(); break;
                 case ViewEvent::Type::TouchBegan:
