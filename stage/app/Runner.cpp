@@ -47,19 +47,19 @@ long long framesFor(double seconds) { return std::llround(seconds / kStep); }
 /// The stored key of the mute key's state: the runner's own, the game never reads it.
 constexpr const char* kMutedKey = "muted";
 
-/// A window keeps the whole trace in the data folder (the previous run's beside it) and prints only
+/// A window keeps the whole trace in the log folder (the previous run's beside it) and prints only
 /// warnings and errors, unless asked to be verbose; a terminal full of trace hides what went wrong.
-void openWindowLog(const std::string& dataDir, bool verbose) {
+void openWindowLog(const std::string& logDir, bool verbose) {
 #if defined(__ANDROID__)
     // a phone has no terminal: its system log keeps every line
-    (void)dataDir;
+    (void)logDir;
     (void)verbose;
 #else
     namespace fs = std::filesystem;
     constexpr std::size_t kMaxLogBytes = 4 << 20;
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    const fs::path dir(dataDir);
+    fs::create_directories(logDir, ec);
+    const fs::path dir(logDir);
     if (!Log::openKeptFile((dir / "brindlewick.log").string(), (dir / "brindlewick.old.log").string(),
                            kMaxLogBytes))
         return; // the terminal keeps getting everything
@@ -67,6 +67,17 @@ void openWindowLog(const std::string& dataDir, bool verbose) {
     std::fprintf(stderr, "brindlewick: the log is in %s%s\n", Log::filePath().c_str(),
                  verbose ? "" : " (the terminal shows only warnings and errors; --verbose shows all)");
 #endif
+}
+
+/// Where a desktop keeps a program's logs: $XDG_STATE_HOME/brindlewick, by default
+/// ~/.local/state/brindlewick; "" when there is no home to put it in.
+std::string defaultLogDir() {
+    namespace fs = std::filesystem;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && fs::path(state).is_absolute()) return (fs::path(state) / "brindlewick").string();
+    const char* home = std::getenv("HOME");
+    if (home && fs::path(home).is_absolute()) return (fs::path(home) / ".local" / "state" / "brindlewick").string();
+    return {};
 }
 
 std::string defaultDataDir() {
@@ -166,8 +177,11 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
             std::fprintf(stderr, "brindlewick: cannot write the log file %s\n", o.logFile.c_str());
             return 2;
         }
-    } else if (window && !dataDir.empty()) {
-        openWindowLog(dataDir, o.verbose);
+    } else if (window) {
+        // the state folder, as a desktop keeps logs; a run given its own data folder keeps it there
+        const std::string logDir = o.dataDir.empty() ? defaultLogDir() : o.dataDir;
+        if (!logDir.empty()) openWindowLog(logDir, o.verbose);
+        else if (!dataDir.empty()) openWindowLog(dataDir, o.verbose);
     }
     std::optional<InputScript> script;
     if (!o.inputFile.empty()) {
@@ -248,6 +262,8 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     std::vector<ViewEvent> events;
     long long frame = 0;
     int exitCode = 0;
+    bool shotTried = false;
+    bool everyFailed = false;
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     Uint64 clockStart = SDL_GetPerformanceCounter();
     long long clockFrame = 0;
@@ -301,6 +317,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         settings.flushIfDirty();
 
         if (view && !o.screenshot.empty() && frame >= shotFrame) {
+            shotTried = true;
             if (!view->saveScreenshot(o.screenshot)) {
                 std::fprintf(stderr, "brindlewick: could not write the screenshot %s\n", o.screenshot.c_str());
                 exitCode = 1;
@@ -310,7 +327,13 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         if (view && shotEvery && frame % shotEvery == 0) {
             char name[64];
             std::snprintf(name, sizeof name, "/shot-%06lld.png", frame / shotEvery);
-            view->saveScreenshot((o.screenshotDir.empty() ? "." : o.screenshotDir) + name);
+            const std::string shot = (o.screenshotDir.empty() ? "." : o.screenshotDir) + name;
+            if (!view->saveScreenshot(shot) && !everyFailed) {
+                // the game goes on; the run fails at its end
+                std::fprintf(stderr, "brindlewick: could not write the screenshot %s\n", shot.c_str());
+                everyFailed = true;
+                exitCode = 1;
+            }
         }
         if (hooks.finished && hooks.finished()) break;
 
@@ -330,6 +353,12 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         }
     }
 
+    // a screenshot asked for and never written fails the run, as one that could not be written does
+    if (!o.screenshot.empty() && !shotTried) {
+        std::fprintf(stderr, "brindlewick: the run ended at %s s, before the screenshot's time (--at %s); no screenshot written\n",
+                     formatSeconds(frame * kStep).c_str(), formatSeconds(o.screenshotAt).c_str());
+        if (exitCode == 0) exitCode = 1;
+    }
     // a store that could not be written fails the run: its changes would be lost without a word
     const bool saved = settings.flush();
     if (o.dumpSettings) {
@@ -338,6 +367,8 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     }
     Director::end();
     Audio::shared().shutdown();
+    // so does the log asked for (Log said what went wrong when it happened)
+    if (!o.logFile.empty() && Log::fileFailed() && exitCode == 0) exitCode = 1;
     if (!saved) {
         std::fprintf(stderr, "brindlewick: the stored settings could not be written in \"%s\"; this run's changes are not on disk\n",
                      dataDir.c_str());
