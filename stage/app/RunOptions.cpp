@@ -242,10 +242,12 @@ bool checkRunPaths(const RunOptions& o, std::string& error) {
 }
 
 const char* runOptionsHelp() {
-    return "usage: brindlewick [options]\n"
-           "in the window the mouse is the finger, Escape the back key, the left and right arrows tilt,\n"
-           "M mutes the music and the sounds (remembered), F11 switches to full screen\n"
-           "options:\n"
+    return "Usage: brindlewick [options]\n"
+           "\n"
+           "In the window the mouse is the finger, Escape the back key, the left and right arrows tilt,\n"
+           "M mutes the music and the sounds (remembered), F11 switches to full screen.\n"
+           "\n"
+           "Options:\n"
            "  --headless            no window, no drawing, no audio device; fixed 1/60 s steps as fast as "
            "possible\n"
            "  --frames N            run N frames, then exit\n"
@@ -257,7 +259,7 @@ const char* runOptionsHelp() {
            "  --seed N              seed the random numbers\n"
            "  --lang CODE           use this device language (en, fr, zh, ...)\n"
            "  --log FILE            also write the log to FILE (a window otherwise keeps it in brindlewick.log\n"
-           "                        in the data folder and prints only warnings and errors)\n"
+           "                        in the state folder and prints only warnings and errors)\n"
            "  --verbose             a window prints the whole log on the terminal as well\n"
            "  --scene NAME          start in the named scene\n"
            "  --input FILE          play a timed input script (t=SECONDS touch-began X Y, touch-moved X Y,\n"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a fresh prefix puts the runner in bin/, its assets in
-# share/brindlewick/assets, the desktop entry and the icons under share/; run from another folder,
+# share/brindlewick/assets, the desktop and software-centre entries, the icons and the licences under
+# share/; run from another folder,
 # the runner takes the installed assets (not the build tree's) and keeps its store in the user's
 # data folder. The installed runner names no folder of the build machine and never falls back to the
 # build tree's assets.
@@ -21,9 +22,13 @@ if grep -aq "$(cd "$build" && pwd -P)" "$game"; then
     exit 1
 fi
 [ -f "$assets/levelsGame/levels/Chapter11.xml" ]
-grep -qx 'Categories=Game;' "$prefix/share/applications/brindlewick.desktop"
-grep -qx 'Exec=brindlewick' "$prefix/share/applications/brindlewick.desktop"
-grep -qx 'Icon=brindlewick' "$prefix/share/applications/brindlewick.desktop"
+# the desktop entry and the software-centre entry under the reverse-DNS id
+desktop=$prefix/share/applications/org.brindlewick.brindlewick.desktop
+grep -qx 'Categories=Game;' "$desktop"
+grep -qx 'Exec=brindlewick' "$desktop"
+grep -qx 'Icon=brindlewick' "$desktop"
+grep -q '<id>org.brindlewick.brindlewick</id>' "$prefix/share/metainfo/org.brindlewick.brindlewick.metainfo.xml"
+[ -s "$prefix/share/doc/brindlewick/copyright" ] && [ -s "$prefix/share/doc/brindlewick/LICENSE" ]
 [ -s "$prefix/share/icons/hicolor/scalable/apps/brindlewick.svg" ]
 [ "$(head -c 8 "$prefix/share/icons/hicolor/256x256/apps/brindlewick.png" | od -An -tx1 | tr -d ' \n')" \
     = 89504e470d0a1a0a ]
