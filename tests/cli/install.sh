@@ -14,10 +14,14 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" > "$work/install.txt"
-game=$prefix/bin/brindlewick
+installed=$prefix/bin/brindlewick
 assets=$prefix/share/brindlewick/assets
-[ -x "$game" ]
-if grep -aq "$(cd "$build" && pwd -P)" "$game"; then
+[ -x "$installed" ]
+# a cross build's runner starts under its emulator
+game=$work/game
+printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${BRINDLEWICK_EMULATOR:-}" "$installed" > "$game"
+chmod +x "$game"
+if grep -aq "$(cd "$build" && pwd -P)" "$installed"; then
     echo "install.sh: the installed runner carries the build folder's path" >&2
     exit 1
 fi
