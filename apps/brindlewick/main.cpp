@@ -121,8 +121,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(stage::runOptionsHelp(), stdout);
-        std::fputs("  --autoplay-holds LIST the first presses' holds in frames (192,546), played as given\n"
-                   "  --autoplay-max-hold S the longest hold the built-in player tries, in seconds\n"
+        std::fputs("  --autoplay-holds LIST\n"
+                   "                        the first presses' holds in frames (192,546), played as given\n"
+                   "  --autoplay-max-hold S\n"
+                   "                        the longest hold the built-in player tries, in seconds\n"
                    "  --autoplay-coarse     the built-in player tries holds in tenths of a second only\n"
                    "  --autoplay-trace      the built-in player prints the hero's path of every attempt\n"
                    "  --playthrough         a player for the whole game from the stored state, by touches\n"
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    stage::Assets::shared().setBaseRoot(stage::defaultAssetRoot(BRINDLEWICK_ASSET_ROOT));
+    stage::Assets::shared().setBaseRoot(stage::defaultAssetRoot(BRINDLEWICK_INSTALLED_ASSETS, BRINDLEWICK_BUILT_ASSETS));
     stage::SceneRegistry::add("demo", stage::createDemoScene);
     stage::SceneRegistry::add("gallery", stage::Gallery::createScene);
     registerGameScenes();

@@ -76,6 +76,10 @@ std::optional<SettingOverride> parseSettingOverride(const std::string& text, std
             error = "--set " + text + ": out of a float's range";
             return std::nullopt;
         }
+        if (v != 0 && static_cast<float>(v) == 0) {
+            error = "--set " + text + ": too small for a float (it would be stored as 0)";
+            return std::nullopt;
+        }
         o.type = SettingOverride::Type::Float;
         o.floatValue = static_cast<float>(v);
     } else {
@@ -92,6 +96,11 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + ": missing value";
+                return false;
+            }
+            // "--data-dir --headless" forgot the folder: the next option is no value
+            if (args[i + 1].rfind("--", 0) == 0 || args[i + 1] == "-h") {
+                error = a + ": missing value (" + args[i + 1] + " is an option)";
                 return false;
             }
             out = args[++i];
@@ -159,8 +168,12 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             auto x = v.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
-                w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+                w <= 0 || h <= 0) {
                 error = "--size " + v + ": expected WIDTHxHEIGHT";
+                return std::nullopt;
+            }
+            if (w > kMaxViewSide || h > kMaxViewSide) {
+                error = "--size " + v + ": at most " + std::to_string(kMaxViewSide) + " pixels a side";
                 return std::nullopt;
             }
             o.width = static_cast<int>(w);
@@ -233,10 +246,12 @@ bool checkRunPaths(const RunOptions& o, std::string& error) {
 }
 
 const char* runOptionsHelp() {
-    return "usage: brindlewick [options]\n"
-           "in the window the mouse is the finger, Escape the back key, the left and right arrows tilt,\n"
-           "M mutes the music and the sounds (remembered), F11 switches to full screen\n"
-           "options:\n"
+    return "Usage: brindlewick [options]\n"
+           "\n"
+           "In the window the mouse is the finger, Escape the back key, the left and right arrows tilt,\n"
+           "M mutes the music and the sounds (remembered), F11 switches to full screen.\n"
+           "\n"
+           "Options:\n"
            "  --headless            no window, no drawing, no audio device; fixed 1/60 s steps as fast as "
            "possible\n"
            "  --frames N            run N frames, then exit\n"
@@ -248,7 +263,7 @@ const char* runOptionsHelp() {
            "  --seed N              seed the random numbers\n"
            "  --lang CODE           use this device language (en, fr, zh, ...)\n"
            "  --log FILE            also write the log to FILE (a window otherwise keeps it in brindlewick.log\n"
-           "                        in the data folder and prints only warnings and errors)\n"
+           "                        in the state folder and prints only warnings and errors)\n"
            "  --verbose             a window prints the whole log on the terminal as well\n"
            "  --bundled-fonts       draw text with the fonts in the assets (fonts/), as the browser\n"
            "                        does, instead of the system's\n"
@@ -262,7 +277,7 @@ const char* runOptionsHelp() {
            "  --autoplay            let the built-in player climb the chapter\n"
            "  --screenshot FILE     draw offscreen and write the frame at --at SECONDS as a PNG, then exit\n"
            "  --at SECONDS          the time of the screenshot\n"
-           "  --size WxH            the offscreen or window size in pixels\n"
+           "  --size WxH            the offscreen or window size in pixels (up to 4096 a side)\n"
            "  --screenshot-every S  write a screenshot every S seconds (with --screenshot-dir)\n"
            "  --screenshot-dir DIR  where those screenshots go\n"
            "  --help                this text\n";

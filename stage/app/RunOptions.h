@@ -48,8 +48,12 @@ struct RunOptions {
 /// more would overflow the frame count.
 inline constexpr double kMaxRunSeconds = 1e9;
 
+/// The largest `--size` side: a 4K screen on its side; an offscreen frame of 16384 x 16384 took 4 GB.
+inline constexpr int kMaxViewSide = 4096;
+
 /// Parses the command line. On a bad argument returns nothing and sets `error` to one line that
-/// names the argument. Reads no file: see `checkRunPaths`.
+/// names the argument; a value option followed by another option ("--data-dir --headless") lacks
+/// its value. Reads no file: see `checkRunPaths`.
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error);
 
 /// Whether the paths the options name can be used: every --assets folder and the --input file

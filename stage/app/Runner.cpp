@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -53,19 +54,19 @@ long long framesFor(double seconds) { return std::llround(seconds / kStep); }
 /// The stored key of the mute key's state: the runner's own, the game never reads it.
 constexpr const char* kMutedKey = "muted";
 
-/// A window keeps the whole trace in the data folder (the previous run's beside it) and prints only
+/// A window keeps the whole trace in the log folder (the previous run's beside it) and prints only
 /// warnings and errors, unless asked to be verbose; a terminal full of trace hides what went wrong.
-void openWindowLog(const std::string& dataDir, bool verbose) {
+void openWindowLog(const std::string& logDir, bool verbose) {
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
     // a phone has no terminal: its system log (the browser's console) keeps every line
-    (void)dataDir;
+    (void)logDir;
     (void)verbose;
 #else
     namespace fs = std::filesystem;
     constexpr std::size_t kMaxLogBytes = 4 << 20;
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    const fs::path dir(dataDir);
+    fs::create_directories(logDir, ec);
+    const fs::path dir(logDir);
     if (!Log::openKeptFile((dir / "brindlewick.log").string(), (dir / "brindlewick.old.log").string(),
                            kMaxLogBytes))
         return; // the terminal keeps getting everything
@@ -73,6 +74,17 @@ void openWindowLog(const std::string& dataDir, bool verbose) {
     std::fprintf(stderr, "brindlewick: the log is in %s%s\n", Log::filePath().c_str(),
                  verbose ? "" : " (the terminal shows only warnings and errors; --verbose shows all)");
 #endif
+}
+
+/// Where a desktop keeps a program's logs: $XDG_STATE_HOME/brindlewick, by default
+/// ~/.local/state/brindlewick; "" when there is no home to put it in.
+std::string defaultLogDir() {
+    namespace fs = std::filesystem;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && fs::path(state).is_absolute()) return (fs::path(state) / "brindlewick").string();
+    const char* home = std::getenv("HOME");
+    if (home && fs::path(home).is_absolute()) return (fs::path(home) / ".local" / "state" / "brindlewick").string();
+    return {};
 }
 
 std::string defaultDataDir() {
@@ -134,6 +146,8 @@ int finishRun(Settings& settings, const RunOptions& o, const std::string& dataDi
     }
     Director::end();
     Audio::shared().shutdown();
+    // so does the log asked for (Log said what went wrong when it happened)
+    if (!o.logFile.empty() && Log::fileFailed() && exitCode == 0) exitCode = 1;
     if (!saved) {
         std::fprintf(stderr, "brindlewick: the stored settings could not be written in \"%s\"; this run's changes are not on disk\n",
                      dataDir.c_str());
@@ -158,17 +172,26 @@ void useBundledFonts() {
 
 } // namespace
 
-std::string defaultAssetRoot(const char* compiledRoot) {
+std::string defaultAssetRoot(const char* installedRoot, const char* buildRoot) {
     if (const char* env = std::getenv("BRINDLEWICK_ASSETS"); env && *env) return env;
     namespace fs = std::filesystem;
-    if (char* base = SDL_GetBasePath()) {
-        fs::path installed = fs::path(base) / ".." / "share" / "brindlewick" / "assets";
-        SDL_free(base);
-        std::error_code ec;
-        // an installed game takes its installed assets, even while the build tree it came from is there
-        if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
+    const fs::path installed(installedRoot);
+    if (installed.is_absolute()) return installed.lexically_normal().string();
+    char* basePath = SDL_GetBasePath();
+    if (!basePath) return installed.string(); // no way to know where we are: relative to the working folder
+    const fs::path base(basePath);
+    SDL_free(basePath);
+    std::error_code ec;
+    // an installed game takes its installed assets, even while the build tree it came from is there
+    const fs::path mine = (base / installed).lexically_normal();
+    if (fs::is_directory(mine, ec)) return mine.string();
+    // the build tree's asset root, seen from the build tree's runner only: an installed runner has no
+    // build tree beside it, and its missing assets are then reported where they should have been
+    if (buildRoot && *buildRoot) {
+        const fs::path built = (base / buildRoot).lexically_normal();
+        if (fs::is_directory(base / "CMakeFiles", ec) && fs::is_directory(built, ec)) return built.string();
     }
-    return compiledRoot;
+    return mine.string();
 }
 
 int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hooks) {
@@ -195,8 +218,11 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
             std::fprintf(stderr, "brindlewick: cannot write the log file %s\n", o.logFile.c_str());
             return 2;
         }
-    } else if (window && !dataDir.empty()) {
-        openWindowLog(dataDir, o.verbose);
+    } else if (window) {
+        // the state folder, as a desktop keeps logs; a run given its own data folder keeps it there
+        const std::string logDir = o.dataDir.empty() ? defaultLogDir() : o.dataDir;
+        if (!logDir.empty()) openWindowLog(logDir, o.verbose);
+        else if (!dataDir.empty()) openWindowLog(dataDir, o.verbose);
     }
     std::optional<InputScript> script;
     if (!o.inputFile.empty()) {
@@ -283,11 +309,20 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     std::vector<ViewEvent> events;
     long long frame = 0;
     int exitCode = 0;
+    bool shotTried = false;
+    bool everyFailed = false;
     bool textsDumped = false;
     auto dumpTexts = [director] {
         for (const std::string& line : describeShownTexts(director->getRunningScene()))
             std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+    };
+    // a screenshot asked for and never written fails the run, as one that could not be written does
+    auto noteMissedScreenshot = [&] {
+        if (o.screenshot.empty() || shotTried) return;
+        std::fprintf(stderr, "brindlewick: the run ended at %s s, before the screenshot's time (--at %s); no screenshot written\n",
+                     formatSeconds(frame * kStep).c_str(), formatSeconds(o.screenshotAt).c_str());
+        if (exitCode == 0) exitCode = 1;
     };
     // One fixed step of the game: input, the scripted input, the step itself, the store, the
     // screenshots. False once the run is over. The desktop loop and the browser's frame callback
@@ -306,7 +341,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
                 case ViewEvent::Type::Back: quit = backKeyQuits(); break;
                 case ViewEvent::Type::Background:
                     app.applicationDidEnterBackground();
-                    settings.flushIfDirty();
+                    settings.flush(); // the system may end a game in the background: no waiting
                     break;
                 case ViewEvent::Type::Foreground: app.applicationWillEnterForeground(); break;
                 case ViewEvent::Type::TouchBegan:
@@ -339,6 +374,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         settings.flushIfDirty();
 
         if (view && !o.screenshot.empty() && frame >= shotFrame) {
+            shotTried = true;
             if (o.dumpTexts) {
                 dumpTexts();
                 textsDumped = true;
@@ -352,7 +388,13 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         if (view && shotEvery && frame % shotEvery == 0) {
             char name[64];
             std::snprintf(name, sizeof name, "/shot-%06lld.png", frame / shotEvery);
-            view->saveScreenshot((o.screenshotDir.empty() ? "." : o.screenshotDir) + name);
+            const std::string shot = (o.screenshotDir.empty() ? "." : o.screenshotDir) + name;
+            if (!view->saveScreenshot(shot) && !everyFailed) {
+                // the game goes on; the run fails at its end
+                std::fprintf(stderr, "brindlewick: could not write the screenshot %s\n", shot.c_str());
+                everyFailed = true;
+                exitCode = 1;
+            }
         }
         if (hooks.finished && hooks.finished()) return false;
         return true;
@@ -397,6 +439,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     auto finish = [&] {
         if (o.dumpTexts && !textsDumped)
             dumpTexts();
+        noteMissedScreenshot();
         return finishRun(settings, o, dataDir, exitCode);
     };
     static std::function<int()> browserFinish;
@@ -424,6 +467,7 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     }
     if (o.dumpTexts && !textsDumped)
         dumpTexts();
+    noteMissedScreenshot();
     return finishRun(settings, o, dataDir, exitCode);
 #endif
 }

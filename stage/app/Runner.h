@@ -34,9 +34,11 @@ struct RunnerHooks {
 /// Returns the process exit code.
 int runApplication(Application& app, const RunOptions& options, const RunnerHooks& hooks = {});
 
-/// Where the assets are: $BRINDLEWICK_ASSETS if set; else `../share/brindlewick/assets` from the
-/// executable's folder when it exists (an installed game, run from any folder); else the built asset
-/// root the executable was made with.
-std::string defaultAssetRoot(const char* compiledRoot);
+/// Where the assets are: $BRINDLEWICK_ASSETS if set; else `installedRoot` (an absolute folder, or one
+/// relative to the executable's folder, such as "../share/brindlewick/assets") when it exists: an
+/// installed game, run from any folder; else, for the runner in its build tree only, `buildRoot`
+/// relative to the executable's folder. Neither path is absolute in the executable unless the
+/// install folder was configured so, so an installed runner never carries nor reads the build tree.
+std::string defaultAssetRoot(const char* installedRoot, const char* buildRoot);
 
 } // namespace stage

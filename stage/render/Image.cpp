@@ -4,7 +4,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace stage {
 
@@ -148,10 +151,29 @@ bool Image::savePng(const std::string& path) const {
         logError("png %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    int rc = IMG_SavePNG(surface, path.c_str());
+    // through stdio, whose errors show at the flush and close: SDL's own file writer would take a
+    // full disk (or /dev/full) for a written file
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        logError("png %s: cannot write: %s", path.c_str(), std::strerror(errno));
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE);
+    int rc = rw ? IMG_SavePNG_RW(surface, rw, 1) : -1;
+    std::string error = rc != 0 ? std::string(rw ? IMG_GetError() : SDL_GetError()) : std::string();
     SDL_FreeSurface(surface);
+    if (std::fflush(file) != 0 || std::ferror(file)) {
+        if (error.empty())
+            error = std::strerror(errno);
+        rc = -1;
+    }
+    if (std::fclose(file) != 0 && rc == 0) {
+        error = std::strerror(errno);
+        rc = -1;
+    }
     if (rc != 0) {
-        logError("png %s: cannot write: %s", path.c_str(), IMG_GetError());
+        logError("png %s: cannot write: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

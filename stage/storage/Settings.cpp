@@ -3,7 +3,9 @@
 #include "stage/util/Log.h"
 #include "stage/util/NumberText.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -11,8 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -122,13 +122,98 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+} // namespace
+
+// What reading a store file found.
+struct StoreRead {
+    enum class Kind { Text, Missing, NotAFile, TooLarge, ReadError };
+    Kind kind = Kind::Missing;
+    std::string text;   // Text: the whole file
+    std::string detail; // NotAFile: what is there; TooLarge: the size; ReadError: the error
+};
+
+namespace {
+
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// One try at reading a store: only a regular file of at most `Settings::kMaxFileBytes` is read, and
+// nothing here can block (a FIFO is opened without waiting for a writer, then refused).
+StoreRead readOnce(const std::string& path, int injectedErrno) {
+    StoreRead r;
+    auto failed = [&r](int error) {
+        r.kind = StoreRead::Kind::ReadError;
+        r.detail = std::strerror(error);
+        return r;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT)
+            return failed(error);
+        if (fileExists(path)) {
+            r.kind = StoreRead::Kind::NotAFile;
+            r.detail = "a link to nothing";
+        }
+        return r; // Missing
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.kind = StoreRead::Kind::NotAFile;
+        r.detail = fileKind(st.st_mode);
+        return r;
+    }
+    auto tooLarge = [&](long long size) {
+        ::close(fd);
+        r.kind = StoreRead::Kind::TooLarge;
+        r.detail = std::to_string(size) + " bytes";
+        r.text.clear();
+        return r;
+    };
+    if (st.st_size > static_cast<off_t>(Settings::kMaxFileBytes))
+        return tooLarge(st.st_size);
+    if (injectedErrno) {
+        ::close(fd);
+        return failed(injectedErrno);
+    }
+    r.text.reserve(static_cast<size_t>(st.st_size));
+    char chunk[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            r.text.clear();
+            return failed(error);
+        }
+        if (n == 0)
+            break;
+        r.text.append(chunk, static_cast<size_t>(n));
+        if (r.text.size() > Settings::kMaxFileBytes) // grew while read
+            return tooLarge(static_cast<long long>(r.text.size()));
+    }
+    ::close(fd);
+    r.kind = StoreRead::Kind::Text;
+    return r;
 }
 
 template <typename Map> std::optional<Map> parseStore(std::string_view text, std::string& reason) {
@@ -378,6 +463,9 @@ bool Settings::open(const std::string& dir) {
     storeGood_ = false;
     dirty_ = false;
     failureLogged_ = false;
+    readOnly_ = false;
+    retryAt_ = 0;
+    backoff_ = 0;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
@@ -391,56 +479,123 @@ bool Settings::open(const std::string& dir) {
     ::unlink((store + ".tmp").c_str());
     ::unlink((store + ".bak.tmp").c_str());
 
-    std::optional<std::string> text = readFile(store);
-    std::string readError = text ? std::string() : errnoText();
-    std::string reason;
-    if (text) {
-        if (auto values = parseStore<decltype(values_)>(*text, reason)) {
-            values_ = std::move(*values);
-            storeText_ = std::move(*text);
-            storeGood_ = true;
-            return true;
-        }
-    } else if (fileExists(store)) {
-        // There but unreadable: the next save would replace it, so it goes aside like a damaged one.
-        reason = "cannot be read: " + readError;
-    } else {
+    using Kind = StoreRead::Kind;
+    StoreRead read = readStore(store);
+    std::string what;
+    switch (read.kind) {
+    case Kind::Missing:
         if (fileExists(store + ".bak"))
             recover("settings: " + inQuotes(store) + " is missing");
         return true;
+    case Kind::ReadError:
+        // Not damage: the disk did not answer. Nothing is set aside and nothing is written over it.
+        holdStore("settings: cannot read " + inQuotes(store) + " (" + read.detail + ", " +
+                  std::to_string(kReadTries) + " tries)");
+        return true;
+    case Kind::Text: {
+        std::string reason;
+        if (auto values = parseStore<decltype(values_)>(read.text, reason)) {
+            values_ = std::move(*values);
+            storeText_ = std::move(read.text);
+            storeGood_ = true;
+            return true;
+        }
+        what = "is damaged (" + reason + ")";
+        break;
+    }
+    case Kind::NotAFile:
+        what = "is " + read.detail + ", not a file";
+        break;
+    case Kind::TooLarge:
+        what = "is too large (" + read.detail + "; a store holds at most " + std::to_string(kMaxFileBytes) + ")";
+        break;
     }
     std::string error;
     std::string aside = keepAside(dir_, store, error);
-    std::string damage = "settings: " + inQuotes(store) + " is damaged (" + reason + "); ";
-    damage += aside.empty() ? "could not keep it aside (" + error + ")" : "kept it as " + inQuotes(aside);
-    recover(damage);
+    std::string damage = "settings: " + inQuotes(store) + " " + what + "; ";
+    if (aside.empty()) {
+        // the promise is never to lose a store: what cannot be moved aside is not written over
+        holdStore(damage + "could not keep it aside (" + error + ")");
+        return true;
+    }
+    recover(damage + "kept it as " + inQuotes(aside));
     if (storedHook_) storedHook_(); // the damaged store was kept aside
     return true;
+}
+
+StoreRead Settings::readStore(const std::string& path) const {
+    StoreRead read;
+    for (int attempt = 1; attempt <= kReadTries; ++attempt) {
+        read = readOnce(path, readHook_ ? readHook_(path) : 0);
+        if (read.kind != StoreRead::Kind::ReadError)
+            break;
+        // a brief fault (a busy card, a disk waking up) is given a moment
+        if (attempt < kReadTries)
+            ::usleep(20 * 1000);
+    }
+    return read;
 }
 
 // Loads the backup after the store was found damaged or missing, and logs what happened in one line.
 void Settings::recover(const std::string& damage) {
     std::string backup = storePath() + ".bak";
-    auto text = readFile(backup);
-    if (!text) {
+    StoreRead read = readStore(backup);
+    std::string reason;
+    switch (read.kind) {
+    case StoreRead::Kind::Missing:
         logError("%s; no backup; starting empty", damage.c_str());
         return;
-    }
-    std::string reason;
-    if (auto values = parseStore<decltype(values_)>(*text, reason)) {
-        values_ = std::move(*values);
-        logError("%s; loaded the backup %s", damage.c_str(), inQuotes(backup).c_str());
-        // Put a sound store back at once; the backup stays as it is.
-        dirty_ = true;
-        flushIfDirty();
+    case StoreRead::Kind::ReadError:
+        // the next saves would replace the backup it cannot read
+        readOnly_ = true;
+        logError("%s; cannot read the backup %s (%s); starting empty and saving nothing", damage.c_str(),
+            inQuotes(backup).c_str(), read.detail.c_str());
         return;
+    case StoreRead::Kind::Text:
+        if (auto values = parseStore<decltype(values_)>(read.text, reason)) {
+            values_ = std::move(*values);
+            logError("%s; loaded the backup %s", damage.c_str(), inQuotes(backup).c_str());
+            // Put a sound store back at once; the backup stays as it is.
+            dirty_ = true;
+            flush();
+            return;
+        }
+        break;
+    case StoreRead::Kind::NotAFile:
+        reason = read.detail + ", not a file";
+        break;
+    case StoreRead::Kind::TooLarge:
+        reason = "too large, " + read.detail;
+        break;
     }
     std::string error;
     std::string aside = keepAside(dir_, backup, error);
-    logError("%s; the backup %s is damaged too (%s); %s; starting empty", damage.c_str(),
+    if (aside.empty())
+        readOnly_ = true;
+    logError("%s; the backup %s is damaged too (%s); %s; starting empty%s", damage.c_str(),
              inQuotes(backup).c_str(), reason.c_str(),
              aside.empty() ? ("could not keep it aside (" + error + ")").c_str()
-                           : ("kept it as " + inQuotes(aside)).c_str());
+                           : ("kept it as " + inQuotes(aside)).c_str(),
+             aside.empty() ? " and saving nothing" : "");
+}
+
+// The store cannot be read or moved aside: play on from the backup when it reads (else with no keys),
+// and write nothing, so that the store is found as it is once the fault is gone.
+void Settings::holdStore(const std::string& problem) {
+    readOnly_ = true;
+    std::string backup = storePath() + ".bak";
+    StoreRead read = readStore(backup);
+    std::string reason;
+    if (read.kind == StoreRead::Kind::Text) {
+        if (auto values = parseStore<decltype(values_)>(read.text, reason)) {
+            values_ = std::move(*values);
+            logError("%s; playing from the backup %s without saving: the store is left as it is", problem.c_str(),
+                inQuotes(backup).c_str());
+            return;
+        }
+    }
+    logError("%s; playing without the stored settings and without saving: the store is left as it is",
+        problem.c_str());
 }
 
 void Settings::keepBackup() {
@@ -462,6 +617,8 @@ void Settings::keepBackup() {
 }
 
 bool Settings::write() {
+    if (readOnly_)
+        return false;
     std::string store = storePath();
     std::string temp = store + ".tmp";
     std::string text = serialize();
@@ -498,12 +655,32 @@ bool Settings::write() {
 bool Settings::flushIfDirty() {
     if (!dirty_)
         return true;
-    if (!isOpen())
+    // after a failed write the next tries wait longer and longer: a store that cannot be written (a
+    // full or read-only disk) must not be tried, and its flash worn, at every frame
+    if (backoff_ > 0 && now() < retryAt_)
         return false;
-    if (!write())
+    return flush();
+}
+
+bool Settings::flush() {
+    if (!dirty_)
+        return true;
+    if (!isOpen() || readOnly_)
         return false;
+    if (!write()) {
+        backoff_ = backoff_ > 0 ? std::min(backoff_ * 2, kMaxRetrySeconds) : kFirstRetrySeconds;
+        retryAt_ = now() + backoff_;
+        return false;
+    }
+    backoff_ = 0;
     dirty_ = false;
     return true;
+}
+
+double Settings::now() const {
+    if (clock_)
+        return clock_();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace stage

@@ -1,6 +1,8 @@
 #include "stage/util/Log.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct LogState {
     std::string path;
     std::size_t maxBytes = 0; // 0: no limit
     std::size_t written = 0;
+    bool failed = false; // a line could not be written to the file
     LogLevel terminal = LogLevel::Trace;
     Log::Sink sink;
 };
@@ -42,6 +45,7 @@ bool open(const std::string& path, std::size_t maxBytes) {
     s.path = path;
     s.maxBytes = maxBytes;
     s.written = 0;
+    s.failed = false;
     return true;
 }
 
@@ -56,7 +60,14 @@ void writeToFile(LogState& s, std::string_view line) {
     std::fputc('\n', s.file);
     s.written += line.size() + 1;
     // A crash right after a line must not lose it.
-    std::fflush(s.file);
+    if (std::fflush(s.file) != 0 || std::ferror(s.file)) {
+        // a full disk loses the log: say so once, where it can still be read
+        std::fprintf(stderr, "log: cannot write \"%s\" (%s); the rest of this run is not kept\n", s.path.c_str(),
+            std::strerror(errno));
+        std::fclose(s.file);
+        s.file = nullptr;
+        s.failed = true;
+    }
 }
 
 void writeFormatted(LogLevel level, const char* fmt, va_list args) {
@@ -104,6 +115,10 @@ void Log::closeFile() {
         s.file = nullptr;
     }
     s.path.clear();
+}
+
+bool Log::fileFailed() {
+    return state().failed;
 }
 
 const std::string& Log::filePath() {

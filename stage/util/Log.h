@@ -41,6 +41,9 @@ class Log {
     static bool openKeptFile(const std::string& path, const std::string& previousPath, std::size_t maxBytes);
     /// Stops writing to the log file.
     static void closeFile();
+    /// Whether a line could not be written to the log file opened last (a full disk): the file was then
+    /// closed, with one line on stderr.
+    static bool fileFailed();
     /// The log file being written ("" when none).
     static const std::string& filePath();
     /// Lines below `level` no longer reach stderr (the file and the sink still get every line).

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a fresh prefix puts the runner in bin/, its assets in
-# share/brindlewick/assets, the desktop entry and the icons under share/; run from another folder,
+# share/brindlewick/assets, the desktop and software-centre entries, the icons and the licences under
+# share/; run from another folder,
 # the runner takes the installed assets (not the build tree's) and keeps its store in the user's
-# data folder.
+# data folder. The installed runner names no folder of the build machine and never falls back to the
+# build tree's assets.
 set -euo pipefail
 root=$2
 build=$(dirname "$root")
@@ -12,13 +14,25 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" > "$work/install.txt"
-game=$prefix/bin/brindlewick
+installed=$prefix/bin/brindlewick
 assets=$prefix/share/brindlewick/assets
-[ -x "$game" ]
+[ -x "$installed" ]
+# a cross build's runner starts under its emulator
+game=$work/game
+printf '#!/bin/sh\nexec %s "%s" "$@"\n' "${BRINDLEWICK_EMULATOR:-}" "$installed" > "$game"
+chmod +x "$game"
+if grep -aq "$(cd "$build" && pwd -P)" "$installed"; then
+    echo "install.sh: the installed runner carries the build folder's path" >&2
+    exit 1
+fi
 [ -f "$assets/levelsGame/levels/Chapter11.xml" ]
-grep -qx 'Categories=Game;' "$prefix/share/applications/brindlewick.desktop"
-grep -qx 'Exec=brindlewick' "$prefix/share/applications/brindlewick.desktop"
-grep -qx 'Icon=brindlewick' "$prefix/share/applications/brindlewick.desktop"
+# the desktop entry and the software-centre entry under the reverse-DNS id
+desktop=$prefix/share/applications/org.brindlewick.brindlewick.desktop
+grep -qx 'Categories=Game;' "$desktop"
+grep -qx 'Exec=brindlewick' "$desktop"
+grep -qx 'Icon=brindlewick' "$desktop"
+grep -q '<id>org.brindlewick.brindlewick</id>' "$prefix/share/metainfo/org.brindlewick.brindlewick.metainfo.xml"
+[ -s "$prefix/share/doc/brindlewick/copyright" ] && [ -s "$prefix/share/doc/brindlewick/LICENSE" ]
 [ -s "$prefix/share/icons/hicolor/scalable/apps/brindlewick.svg" ]
 [ "$(head -c 8 "$prefix/share/icons/hicolor/256x256/apps/brindlewick.png" | od -An -tx1 | tr -d ' \n')" \
     = 89504e470d0a1a0a ]
@@ -39,3 +53,8 @@ fi
 rm "$assets/levelsGame/levels/Chapter11.xml"
 (cd "$work/elsewhere" && "$game" "${chapter[@]}" --data-dir "$work/data" --log "$work/missing.log" > /dev/null)
 grep -q 'levelsGame/levels/Chapter11.xml: not found' "$work/missing.log"
+
+# without its installed assets at all, the installed runner still does not read the build tree's
+rm -r "$assets"
+(cd "$work/elsewhere" && "$game" "${chapter[@]}" --data-dir "$work/data" --log "$work/gone.log" > /dev/null)
+grep -q "levelsGame/levels/Chapter11.xml: not found" "$work/gone.log"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A windowed run (the offscreen video driver, without --headless or a screenshot) keeps its trace in
-# brindlewick.log in the data folder, the run before it in brindlewick.old.log, and prints only one
+# brindlewick.log in the state folder ($XDG_STATE_HOME/brindlewick; the data folder when one is given
+# with --data-dir), the run before it in brindlewick.old.log, and prints only one
 # line saying where the log is plus the warnings and errors; --verbose prints the trace too. A
 # headless run and --log FILE print everything as before and leave no log in the data folder.
 set -euo pipefail
@@ -36,4 +37,10 @@ if grep -q 'the log is in' "$data/headless.err"; then exit 1; fi
 grep -q '^view: offscreen ' "$data/given.err"
 grep -q '^view: offscreen ' "$data/given.log"
 [ ! -e "$data/given/brindlewick.log" ]
+# without --data-dir: the store in the data folder, the log in the state folder
+XDG_DATA_HOME=$data/xdg-data XDG_STATE_HOME=$data/xdg-state "$game" --frames 2 > /dev/null 2> "$data/xdg.err"
+grep -q "^brindlewick: the log is in $data/xdg-state/brindlewick/brindlewick.log" "$data/xdg.err"
+grep -q '^view: offscreen ' "$data/xdg-state/brindlewick/brindlewick.log"
+[ -d "$data/xdg-data/Brindlewick/brindlewick" ]
+[ ! -e "$data/xdg-data/Brindlewick/brindlewick/brindlewick.log" ]
 echo "window_log: ok"

@@ -79,7 +79,7 @@ class FirstTest : public ::testing::Test {
         gametest::resetEngine();
     }
 
-    static std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+    static std::string twoDigits(int n) { return std::string(n < 10 ? "0" : "").append(std::to_string(n)); }
     static void addFrame(const std::string& name, float width, float height) {
         gametest::addFrame(name, width, height);
     }

@@ -54,7 +54,7 @@ TEST_F(TutorialTextsTest, TheDefaultFileGivesEachSlotItsPlaceAndSize) {
         SCOPED_TRACE(slot);
         const TutorialText* text = texts.text(slot);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->talking, "T" + std::to_string(slot)); // the row numbered 0 is no slot
+        EXPECT_EQ(text->talking, std::string("T").append(std::to_string(slot))); // the row numbered 0 is no slot
         EXPECT_EQ(text->pointx, 10 * slot);
         EXPECT_EQ(text->pointy, -20 * slot);
         EXPECT_EQ(text->size, 20 + slot);

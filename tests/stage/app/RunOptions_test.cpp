@@ -58,6 +58,12 @@ TEST(RunOptions, RejectsBadArgumentsNamingThem) {
         {{"--screenshot-dir", ""}, "--screenshot-dir"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"--log", ""}, "--log"},
+        {{"--size", "4097x100"}, "at most 4096"},
+        {{"--size", "16384x16384"}, "16384x16384"},
+        {{"--data-dir", "--headless"}, "--data-dir: missing value (--headless is an option)"},
+        {{"--screenshot", "--at", "3"}, "--screenshot: missing value"},
+        {{"--set", "a=float:1e-50"}, "too small for a float"},
+        {{"--set", "a=float:-1e-46"}, "a=float:-1e-46"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -68,10 +74,14 @@ TEST(RunOptions, RejectsBadArgumentsNamingThem) {
 
 TEST(RunOptions, TakesTheLimitsOfTheirRanges) {
     std::string err;
-    auto o = parseRunOptions({"--seconds", "1e9", "--set", "K=float:3.4e38", "--set", "S=float:1e-40"}, err);
+    auto o = parseRunOptions({"--seconds", "1e9", "--set", "K=float:3.4e38", "--set", "S=float:1e-45", "--size",
+                              "4096x4096", "--set", "Z=float:-0"},
+                             err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(*o->seconds, 1e9);
     EXPECT_FLOAT_EQ(o->settings[0].floatValue, 3.4e38f);
+    EXPECT_GT(o->settings[1].floatValue, 0.0f) << "the smallest float there is";
+    EXPECT_EQ(o->width, 4096);
 }
 
 // Paths that cannot be used are refused before the run, naming the option and the path.

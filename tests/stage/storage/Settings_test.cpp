@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace stage;
@@ -275,7 +276,7 @@ TEST_F(SettingsTest, FailedWritesAreReportedOnceAndRetried) {
               0u)
         << capture.lines()[0];
     fs::create_directories(dir);
-    EXPECT_TRUE(s.flushIfDirty());
+    EXPECT_TRUE(s.flush()); // flushIfDirty waits a moment after a failure (FailedWritesBackOff)
     EXPECT_FALSE(s.isDirty());
 
     // A folder that cannot be made keeps the values in memory and says so.
@@ -330,4 +331,147 @@ TEST_F(SettingsTest, TheStoredHookSeesEachFinishedChangeOfTheFolderOnly) {
     s.open(dir.string());
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(fs::exists(dir / "settings.corrupt-1"));
+}
+
+// What stands in the store's place at start, and what open makes of it. "Chapter" is 2 in the store
+// and 1 in the backup; a refused store is kept aside and the backup loaded and written back; a store
+// that cannot be read is no damage: nothing is moved or written, the run goes on from the backup.
+TEST_F(SettingsTest, OpeningTheStoreRefusesWhatIsNoSaneFileAndNeverWritesOverWhatItCannotRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& store)> place; // replaces the store; none: left as it is
+        std::vector<int> readErrors;                      // the errno of each read of settings.txt
+        int chapter;                                      // "Chapter" after open
+        const char* logged;                               // when kept aside: what is wrong
+        bool keptAside;
+        bool readOnly;
+    };
+    const std::string eio = std::strerror(EIO), eacces = std::strerror(EACCES);
+    const Case cases[] = {
+        {"one read error", nullptr, {EIO}, 2, "", false, false},
+        {"two read errors", nullptr, {EIO, EIO}, 2, "", false, false},
+        {"a read error that stays", nullptr, {EIO, EIO, EIO}, 1, "", false, true},
+        {"no permission", nullptr, {EACCES, EACCES, EACCES}, 1, "", false, true},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, {}, 1,
+         "is a FIFO, not a file", true, false},
+        {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, {}, 1,
+         "is a character device, not a file", true, false},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "x"); }, {}, 1,
+         "is a folder, not a file", true, false},
+        {"a link to nothing", [](const fs::path& p) { fs::create_symlink("gone", p); }, {}, 1,
+         "is a link to nothing, not a file", true, false},
+        {"oversized",
+         [](const fs::path& p) { std::ofstream(p, std::ios::binary) << std::string(Settings::kMaxFileBytes + 1, 'x'); },
+         {}, 1, "is too large (1048577 bytes; a store holds at most 1048576)", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        storeTwoGenerations();
+        const fs::path store = dir / "settings.txt";
+        const std::string before = read("settings.txt");
+        if (c.place) {
+            fs::remove(store);
+            c.place(store);
+        }
+        const fs::file_type placed = fs::symlink_status(store).type();
+        LogCapture capture;
+        Settings s;
+        std::size_t reads = 0;
+        s.setReadHook([&](const std::string& p) {
+            if (p != store.string() || reads >= c.readErrors.size())
+                return 0;
+            return c.readErrors[reads++];
+        });
+        ASSERT_TRUE(s.open(dir.string()));
+        EXPECT_EQ(s.getInt("Chapter"), c.chapter);
+        EXPECT_EQ(s.isReadOnly(), c.readOnly);
+        EXPECT_EQ(fs::symlink_status(dir / "settings.corrupt-1").type() != fs::file_type::not_found, c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(capture.lines(), (std::vector<std::string>{"settings: \"" + path("settings.txt") + "\" " + c.logged + "; kept it as \"" +
+                                                                 path("settings.corrupt-1") + "\"; loaded the backup \"" +
+                                                                 path("settings.txt.bak") + "\""}));
+            EXPECT_EQ(fs::symlink_status(dir / "settings.corrupt-1").type(), placed) << "kept as it was";
+            EXPECT_NE(read("settings.txt").find("Chapter=int:1\n"), std::string::npos)
+                << "the backup is written back as the store";
+        } else if (c.readOnly) {
+            ASSERT_EQ(capture.lines().size(), 1u);
+            EXPECT_EQ(capture.lines()[0], "settings: cannot read \"" + path("settings.txt") + "\" (" +
+                                              (c.readErrors[0] == EIO ? eio : eacces) +
+                                              ", 3 tries); playing from the backup \"" + path("settings.txt.bak") +
+                                              "\" without saving: the store is left as it is");
+            s.setInt("Chapter", 9);
+            EXPECT_FALSE(s.flush());
+            EXPECT_FALSE(s.flushIfDirty());
+            EXPECT_EQ(read("settings.txt"), before) << "the store is never written over";
+        } else {
+            EXPECT_TRUE(capture.lines().empty());
+            EXPECT_EQ(read("settings.txt"), before);
+        }
+    }
+}
+
+TEST_F(SettingsTest, ADamagedStoreThatCannotBeKeptAsideIsNotWrittenOver) {
+    storeTwoGenerations();
+    for (int n = 1; n < 10000; ++n)
+        std::ofstream(dir / ("settings.corrupt-" + std::to_string(n)));
+    write("settings.txt", "brindlewick-settings 1\nChapter=int:");
+    LogCapture capture;
+    Settings s;
+    s.open(dir.string());
+    EXPECT_EQ(s.getInt("Chapter"), 1) << "played from the backup";
+    EXPECT_TRUE(s.isReadOnly());
+    EXPECT_EQ(capture.count("could not keep it aside (no free name); playing from the backup"), 1);
+    s.setInt("Chapter", 3);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(read("settings.txt"), "brindlewick-settings 1\nChapter=int:");
+}
+
+// A store that cannot be written is tried again after 1 s, then 2, 4, ... up to a minute, not at
+// every frame; the game's own flush (a chapter start, the background, the exit) always tries.
+TEST_F(SettingsTest, FailedWritesBackOff) {
+    double now = 100;
+    Settings s;
+    s.setClock([&] { return now; });
+    ASSERT_TRUE(s.open(dir.string()));
+    const std::string hidden = dir.string() + "-hidden";
+    fs::remove_all(hidden);
+    fs::rename(dir, hidden); // the folder gone: every write fails
+    s.setInt("Chapter", 4);
+    LogCapture capture;
+    auto tried = [&] {
+        // a try re-creates nothing, so whether it happened shows in the folder coming back in time
+        fs::rename(hidden, dir);
+        const bool ok = s.flushIfDirty();
+        if (!ok)
+            fs::rename(dir, hidden);
+        return ok;
+    };
+    EXPECT_FALSE(s.flushIfDirty()); // fails: waits 1 s
+    now = 100.9;
+    EXPECT_FALSE(tried()) << "waits";
+    now = 101;
+    EXPECT_FALSE(s.flushIfDirty()); // fails: waits 2 s
+    now = 102.9;
+    EXPECT_FALSE(tried()) << "waits twice as long";
+    now = 103;
+    EXPECT_FALSE(s.flushIfDirty()); // fails: waits 4 s
+    double last = 0;
+    for (int i = 0; i < 6; ++i) { // waits 8, 16, 32, 60, 60, 60 s
+        now += 1000;
+        EXPECT_FALSE(s.flushIfDirty());
+        last = now;
+    }
+    now = last + 59.9;
+    EXPECT_FALSE(tried()) << "a minute, and no less";
+    now = last + 60;
+    EXPECT_FALSE(s.flushIfDirty()) << "tried again after a minute at most (and failed)";
+    now = last + 60 + 59.9;
+    EXPECT_EQ(capture.lines().size(), 1u) << "one line for the run of failures";
+    fs::rename(hidden, dir);
+    EXPECT_TRUE(s.flush()) << "the game's flush tries at once";
+    EXPECT_EQ(read("settings.txt").find("Chapter=int:4\n") != std::string::npos, true);
+    s.setInt("Chapter", 5);
+    EXPECT_TRUE(s.flushIfDirty()) << "a good write ends the waiting";
+    fs::remove_all(hidden);
 }
