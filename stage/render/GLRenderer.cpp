@@ -403,7 +403,7 @@ void GLRenderer::submit(const Batch& batch) {
     // an opaque batch drawn "over" replaces what is below: skipping the blend saves a read per pixel
     bool opaque = batch.opaqueColours && !batch.state.program &&
                   batch.state.blend == BlendFunc::alphaPremultiplied() &&
-                  (!batch.texture || batch.texture->isOpaque());
+                  (!batch.texture || batch.texture->isOpaque() || batch.state.opaqueTexels);
     gl.setBlending(!opaque);
     gl.setBlend(batch.state.blend);
     gl.drawArrays(batch.vertices, batch.vertexCount, batch.indices, batch.indexCount);

@@ -2,6 +2,7 @@
 
 #include "stage/util/Log.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -73,6 +74,7 @@ void Renderer::beginFrame(const FrameSetup& frame) {
     projection_[15] = 1;
 
     frame_ = frame;
+    masking_ = false;
     onBeginFrame(frame);
     onStencil({});
 }
@@ -224,11 +226,75 @@ void Renderer::flush() {
     batch.opaqueColours =
         std::all_of(vertices_.begin(), vertices_.end(), [](const Vertex& v) { return v.a == 255; });
     stats_.drawCalls += 1;
+    if (countFill_) {
+        double screens = screensCovered();
+        stats_.filledScreens += screens;
+        if (masking_)
+            stats_.maskScreens += screens;
+    }
     stats_.vertices += static_cast<int>(batch.vertexCount);
     stats_.indices += static_cast<int>(batch.indexCount);
     submit(batch);
     vertices_.clear();
     indices_.clear();
+}
+
+double Renderer::screensCovered() const {
+    // each triangle in normalised device coordinates, cut to the visible square [-1, 1]^2 (area 4)
+    const float* m = projection_;
+    struct P {
+        double x, y;
+    };
+    auto project = [m](const Vertex& v) {
+        double w = m[3] * v.x + m[7] * v.y + m[15];
+        if (w <= 1e-6)
+            w = 1e-6;
+        return P{(m[0] * v.x + m[4] * v.y + m[12]) / w, (m[1] * v.x + m[5] * v.y + m[13]) / w};
+    };
+    double area = 0;
+    P poly[16], next[16];
+    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        poly[0] = project(vertices_[indices_[i]]);
+        poly[1] = project(vertices_[indices_[i + 1]]);
+        poly[2] = project(vertices_[indices_[i + 2]]);
+        int n = 3;
+        // Sutherland-Hodgman against the four sides
+        for (int side = 0; side < 4 && n > 0; ++side) {
+            auto inside = [side](const P& p) {
+                switch (side) {
+                case 0: return p.x >= -1;
+                case 1: return p.x <= 1;
+                case 2: return p.y >= -1;
+                default: return p.y <= 1;
+                }
+            };
+            auto cut = [side](const P& a, const P& b) {
+                double edge = (side == 0 || side == 2) ? -1 : 1;
+                double t = (side < 2) ? (edge - a.x) / (b.x - a.x) : (edge - a.y) / (b.y - a.y);
+                return P{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            };
+            int k = 0;
+            for (int j = 0; j < n; ++j) {
+                const P& a = poly[j];
+                const P& b = poly[(j + 1) % n];
+                bool ina = inside(a), inb = inside(b);
+                if (ina)
+                    next[k++] = a;
+                if (ina != inb)
+                    next[k++] = cut(a, b);
+            }
+            n = k;
+            std::copy(next, next + n, poly);
+        }
+        double twice = 0;
+        for (int j = 0; j < n; ++j) {
+            const P& a = poly[j];
+            const P& b = poly[(j + 1) % n];
+            twice += a.x * b.y - b.x * a.y;
+        }
+        area += std::abs(twice) / 2;
+    }
+    return area / 4;
 }
 
 void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
@@ -249,6 +315,9 @@ void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
     state.writeBit = levels_.back().bit;
     state.alphaThreshold = alphaThreshold;
     // past the last level the mask writes no bit, so it neither clips nor shows
+    if (state.writeBit)
+        stats_.stencilClears += 1;
+    masking_ = true;
     onStencil(state);
 }
 
@@ -268,6 +337,7 @@ void Renderer::popStencil() {
 }
 
 void Renderer::applyTestState() {
+    masking_ = false;
     StencilState state;
     for (const Level& level : levels_) {
         if (!level.active)

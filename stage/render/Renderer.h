@@ -19,6 +19,9 @@ struct DrawState {
     BlendFunc blend = BlendFunc::alphaPremultiplied();
     /// Null: the built-in textured program. The program must outlive the frame.
     ShaderProgram* program = nullptr;
+    /// Every texel these draws sample is opaque, though the texture as a whole is not (the opaque
+    /// strips of a picture): with opaque vertex colours the backend may skip blending.
+    bool opaqueTexels = false;
     bool operator==(const DrawState&) const = default;
 };
 
@@ -29,7 +32,13 @@ struct RenderStats {
     int vertices = 0;
     int indices = 0;
     int stencilLevels = 0; // clipping levels opened
+    int stencilClears = 0; // full-surface stencil clears a clipping level needed
     int textureUploads = 0;
+    /// Area rasterised, in screens (the shown rectangle is 1), when fill counting is on: every
+    /// triangle inside the shown rectangle, whether or not the stencil lets it through.
+    double filledScreens = 0;
+    /// The part of `filledScreens` drawn into stencil masks.
+    double maskScreens = 0;
 };
 
 /// What nodes draw through. The director brackets a frame with `beginFrame` / `endFrame` and hands
@@ -117,6 +126,11 @@ class Renderer {
     /// draws from a freed texture.
     static void textureGoing(const Texture* texture);
 
+    /// Counts the area each batch covers (`RenderStats::filledScreens`). Off by default: it costs a
+    /// pass over every triangle, which only the statistics and the benchmarks want.
+    void setCountFill(bool on) { countFill_ = on; }
+    bool countsFill() const { return countFill_; }
+
     const RenderStats& frameStats() const { return stats_; }
     const RenderStats& lastFrameStats() const { return lastStats_; }
 
@@ -158,6 +172,7 @@ class Renderer {
     };
 
     bool accepts(Texture* texture, const DrawState& state, std::size_t vertexCount);
+    double screensCovered() const;
     void applyTestState();
 
     bool inFrame_ = false;
@@ -170,6 +185,8 @@ class Renderer {
     std::vector<Level> levels_;
     std::vector<std::array<float, 16>> projections_;
     bool warnedDepth_ = false;
+    bool countFill_ = false;
+    bool masking_ = false;
     RenderStats lastStats_;
 };
 
