@@ -4,7 +4,7 @@
 // fireworks and the power's particles. Each iteration is one frame: update, draw and the read-back
 // that waits for the rasteriser. Run with one rasteriser thread to stand in for a small GPU:
 //   LP_NUM_THREADS=1 SDL_VIDEODRIVER=offscreen build/default/bench/frame_bench
-// Counters per frame: draw calls, screens filled (all triangles, stencil masks included), the part
+// Counters per frame: CPU of the whole process (cpu_ms), draw calls, screens filled (all triangles, stencil masks included), the part
 // of it drawn into stencil masks, and the stencil clears the clipping needed.
 #include "bench/RealContent.h"
 #include "game/app/Keys.h"
@@ -15,11 +15,20 @@
 #include "stage/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
 MainGame* runningChapter() {
     return static_cast<MainGame*>(stage::Director::getInstance()->getRunningScene()->getChildAt(0));
+}
+
+// CPU time of every thread of the process (ours and the rasteriser's), less disturbed than the wall
+// clock on a busy machine.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Draws frames until the benchmark has enough, and reports what they cost on average.
@@ -29,6 +38,7 @@ void drawFrames(benchmark::State& state) {
     renderer->setCountFill(true);
     double drawCalls = 0, screens = 0, mask = 0, clears = 0;
     long long frames = 0;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         director->mainLoop(1.0f / 60);
         benchmark::DoNotOptimize(director->getView()->readPixels());
@@ -40,6 +50,7 @@ void drawFrames(benchmark::State& state) {
         ++frames;
     }
     const double n = frames > 0 ? static_cast<double>(frames) : 1;
+    state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / n;
     state.counters["draw_calls"] = drawCalls / n;
     state.counters["screens"] = screens / n;
     state.counters["mask_screens"] = mask / n;

@@ -1,9 +1,11 @@
 #include "stage/render/Renderer.h"
 
+#include "stage/render/Texture.h"
 #include "stage/util/Log.h"
 
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +77,10 @@ void Renderer::beginFrame(const FrameSetup& frame) {
 
     frame_ = frame;
     masking_ = false;
+    dirtyBits_ = 0;
+    testState_ = {};
+    batchPixelExact_ = true;
+    pixelsPerUnit(frame, pixelsX_, pixelsY_);
     onBeginFrame(frame);
     onStencil({});
 }
@@ -85,6 +91,7 @@ void Renderer::endFrame() {
     flush();
     if (!levels_.empty()) {
         levels_.clear();
+        testState_ = {};
         onStencil({});
     }
     onEndFrame();
@@ -105,33 +112,195 @@ bool Renderer::accepts(Texture* texture, const DrawState& state, std::size_t ver
     return true;
 }
 
+void Renderer::pixelsPerUnit(const FrameSetup&, float& x, float& y) const {
+    x = 1;
+    y = 1;
+}
+
+bool Renderer::quadPixelExact(const Quad& q) const {
+    if (!batchTexture_)
+        return false;
+    if (q.bl.y != q.br.y || q.tl.y != q.tr.y || q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.v != q.br.v ||
+        q.tl.v != q.tr.v || q.bl.u != q.tl.u || q.br.u != q.tr.u)
+        return false;
+    const float tw = static_cast<float>(batchTexture_->pixelsWide());
+    const float th = static_cast<float>(batchTexture_->pixelsHigh());
+    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+    const float px = (q.bl.x - frame_.left) * pixelsX_, py = (q.bl.y - frame_.bottom) * pixelsY_;
+    const float w = (q.br.x - q.bl.x) * pixelsX_, h = (q.tl.y - q.bl.y) * pixelsY_;
+    const float tu = (q.br.u - q.bl.u) * tw, tv = (q.bl.v - q.tl.v) * th;
+    return whole(px) && whole(py) && whole(q.bl.u * tw) && whole(q.bl.v * th) &&
+           std::abs(std::abs(w) - std::abs(tu)) < 1e-3f && std::abs(std::abs(h) - std::abs(tv)) < 1e-3f &&
+           std::abs(w) > 0 && std::abs(h) > 0;
+}
+
+void Renderer::appendQuads(const Quad* quads, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        auto base = static_cast<std::uint16_t>(vertices_.size());
+        const Quad& q = quads[i];
+        if (batchPixelExact_ && !quadPixelExact(q))
+            batchPixelExact_ = false;
+        vertices_.push_back(q.bl);
+        vertices_.push_back(q.br);
+        vertices_.push_back(q.tl);
+        vertices_.push_back(q.tr);
+        const std::uint16_t tri[6] = {base,
+                                      static_cast<std::uint16_t>(base + 1),
+                                      static_cast<std::uint16_t>(base + 2),
+                                      static_cast<std::uint16_t>(base + 2),
+                                      static_cast<std::uint16_t>(base + 1),
+                                      static_cast<std::uint16_t>(base + 3)};
+        indices_.insert(indices_.end(), tri, tri + 6);
+    }
+}
+
 void Renderer::drawQuads(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state) {
     if (!inFrame_ || count == 0 || quads == nullptr)
         return;
+    if (masking_) {
+        Level& level = levels_.back();
+        if (!projections_.empty())
+            level.holesKnown = false;
+        for (std::size_t i = 0; i < count && level.holesKnown; ++i) {
+            const Quad& q = quads[i];
+            level.holes.push_back({std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+                                   std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})});
+        }
+    } else if (drawAroundHoles(texture, quads, count, state)) {
+        return;
+    }
     // a very long run is cut into batches that fit 16-bit indices
     constexpr std::size_t kQuadsPerBatch = kMaxBatchVertices / 4;
     while (count > 0) {
         std::size_t n = std::min(count, kQuadsPerBatch);
         accepts(texture, state, n * 4);
-        for (std::size_t i = 0; i < n; ++i) {
-            auto base = static_cast<std::uint16_t>(vertices_.size());
-            const Quad& q = quads[i];
-            vertices_.push_back(q.bl);
-            vertices_.push_back(q.br);
-            vertices_.push_back(q.tl);
-            vertices_.push_back(q.tr);
-            const std::uint16_t tri[6] = {base,
-                                          static_cast<std::uint16_t>(base + 1),
-                                          static_cast<std::uint16_t>(base + 2),
-                                          static_cast<std::uint16_t>(base + 2),
-                                          static_cast<std::uint16_t>(base + 1),
-                                          static_cast<std::uint16_t>(base + 3)};
-            indices_.insert(indices_.end(), tri, tri + 6);
-        }
+        appendQuads(quads, n);
         stats_.quads += static_cast<int>(n);
         quads += n;
         count -= n;
     }
+}
+
+namespace {
+
+using BoxList = std::vector<std::array<float, 4>>; // x0, y0, x1, y1
+
+// `from` without `cut`: up to four boxes (below, above, left, right of the cut)
+void subtract(const std::array<float, 4>& from, const std::array<float, 4>& cut, BoxList& out) {
+    const float x0 = std::max(from[0], cut[0]), x1 = std::min(from[2], cut[2]);
+    const float y0 = std::max(from[1], cut[1]), y1 = std::min(from[3], cut[3]);
+    if (x0 >= x1 || y0 >= y1) {
+        out.push_back(from);
+        return;
+    }
+    if (from[1] < y0)
+        out.push_back({from[0], from[1], from[2], y0});
+    if (y1 < from[3])
+        out.push_back({from[0], y1, from[2], from[3]});
+    if (from[0] < x0)
+        out.push_back({from[0], y0, x0, y1});
+    if (x1 < from[2])
+        out.push_back({x1, y0, from[2], y1});
+}
+
+// The part of an upright quad over a box, with its texture coordinates and colour carried over.
+Quad partOf(const Quad& q, const std::array<float, 4>& box) {
+    auto uAt = [&](float x) { return q.bl.u + (x - q.bl.x) / (q.br.x - q.bl.x) * (q.br.u - q.bl.u); };
+    auto vAt = [&](float y) { return q.bl.v + (y - q.bl.y) / (q.tl.y - q.bl.y) * (q.tl.v - q.bl.v); };
+    // keep the quad's own corner order (a mirrored quad runs right to left)
+    const bool mirroredX = q.br.x < q.bl.x, mirroredY = q.tl.y < q.bl.y;
+    const float left = mirroredX ? box[2] : box[0], right = mirroredX ? box[0] : box[2];
+    const float bottom = mirroredY ? box[3] : box[1], top = mirroredY ? box[1] : box[3];
+    auto exact = [](float at, float edge, float value, float edgeValue) { return at == edge ? edgeValue : value; };
+    Quad p = q;
+    const float u0 = exact(left, q.bl.x, uAt(left), q.bl.u), u1 = exact(right, q.br.x, uAt(right), q.br.u);
+    const float v0 = exact(bottom, q.bl.y, vAt(bottom), q.bl.v), v1 = exact(top, q.tl.y, vAt(top), q.tl.v);
+    p.bl.x = p.tl.x = left, p.br.x = p.tr.x = right;
+    p.bl.y = p.br.y = bottom, p.tl.y = p.tr.y = top;
+    p.bl.u = p.tl.u = u0, p.br.u = p.tr.u = u1;
+    p.bl.v = p.br.v = v0, p.tl.v = p.tr.v = v1;
+    return p;
+}
+
+bool sameColour(const Vertex& a, const Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+} // namespace
+
+bool Renderer::drawAroundHoles(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state) {
+    // only inside inverted levels whose every mark lies in known boxes: away from those boxes the
+    // bits are clear, so the test would pass everywhere there
+    if (levels_.empty() || !projections_.empty() || testState_.mode != StencilState::Mode::Test)
+        return false;
+    thread_local std::vector<Box> holes;
+    holes.clear();
+    for (const Level& level : levels_) {
+        if (!level.active || !level.inverted || !level.holesKnown)
+            return false;
+        holes.insert(holes.end(), level.holes.begin(), level.holes.end());
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        if (q.bl.y != q.br.y || q.tl.y != q.tr.y || q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.v != q.br.v ||
+            q.tl.v != q.tr.v || q.bl.u != q.tl.u || q.br.u != q.tr.u || q.bl.x == q.br.x || q.bl.y == q.tl.y ||
+            !sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr))
+            return false;
+    }
+    const std::array<float, 4> shown{frame_.left, frame_.bottom, frame_.left + frame_.width,
+                                     frame_.bottom + frame_.height};
+    thread_local std::vector<Quad> open, tested;
+    thread_local BoxList pieces, next;
+    open.clear();
+    tested.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        std::array<float, 4> box{std::min(q.bl.x, q.br.x), std::min(q.bl.y, q.tl.y), std::max(q.bl.x, q.br.x),
+                                 std::max(q.bl.y, q.tl.y)};
+        // what lies off the shown rectangle is not drawn at all
+        box = {std::max(box[0], shown[0]), std::max(box[1], shown[1]), std::min(box[2], shown[2]),
+               std::min(box[3], shown[3])};
+        if (box[0] >= box[2] || box[1] >= box[3])
+            continue;
+        pieces.assign(1, box);
+        // each hole takes its part (less the holes before it, so no pixel is drawn twice)
+        for (const Box& h : holes) {
+            const std::array<float, 4> cut{h.x0, h.y0, h.x1, h.y1};
+            next.clear();
+            for (const auto& piece : pieces) {
+                const float x0 = std::max(piece[0], cut[0]), x1 = std::min(piece[2], cut[2]);
+                const float y0 = std::max(piece[1], cut[1]), y1 = std::min(piece[3], cut[3]);
+                if (x0 < x1 && y0 < y1)
+                    tested.push_back(partOf(q, {x0, y0, x1, y1}));
+                subtract(piece, cut, next);
+            }
+            pieces.swap(next);
+        }
+        for (const auto& piece : pieces)
+            open.push_back(partOf(q, piece));
+    }
+    const StencilState test = testState_;
+    if (!open.empty()) {
+        flush();
+        onStencil({});
+        accepts(texture, state, 0);
+        for (std::size_t at = 0; at < open.size();) {
+            std::size_t n = std::min<std::size_t>(open.size() - at, kMaxBatchVertices / 4);
+            accepts(texture, state, n * 4);
+            appendQuads(open.data() + at, n);
+            at += n;
+        }
+        flush();
+        onStencil(test);
+    }
+    for (std::size_t at = 0; at < tested.size();) {
+        std::size_t n = std::min<std::size_t>(tested.size() - at, kMaxBatchVertices / 4);
+        accepts(texture, state, n * 4);
+        appendQuads(tested.data() + at, n);
+        at += n;
+    }
+    stats_.quads += static_cast<int>(count);
+    return true;
 }
 
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size_t vertexCount,
@@ -149,6 +318,9 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size
         logWarning("renderer: %zu vertices in one mesh, more than a batch holds; not drawn", vertexCount);
         return;
     }
+    if (masking_)
+        levels_.back().holesKnown = false;
+    batchPixelExact_ = false;
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i)
@@ -225,6 +397,7 @@ void Renderer::flush() {
     batch.indexCount = indices_.size();
     batch.opaqueColours =
         std::all_of(vertices_.begin(), vertices_.end(), [](const Vertex& v) { return v.a == 255; });
+    batch.pixelExact = batchPixelExact_;
     stats_.drawCalls += 1;
     if (countFill_) {
         double screens = screensCovered();
@@ -237,6 +410,7 @@ void Renderer::flush() {
     submit(batch);
     vertices_.clear();
     indices_.clear();
+    batchPixelExact_ = true;
 }
 
 double Renderer::screensCovered() const {
@@ -301,22 +475,39 @@ void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
     if (!inFrame_)
         return;
     flush();
-    int depth = static_cast<int>(levels_.size());
-    bool active = depth < kMaxStencilLevels;
+    // a bit no open level uses, one not marked yet this frame when there is one: then it needs no
+    // clearing (clearing a bit costs a pass over the whole surface)
+    unsigned used = 0;
+    for (const Level& level : levels_)
+        used |= level.bit;
+    unsigned bit = 0;
+    for (int i = 0; i < kMaxStencilLevels && !bit; ++i)
+        if (!(used & (1u << i)) && !(dirtyBits_ & (1u << i)))
+            bit = 1u << i;
+    for (int i = 0; i < kMaxStencilLevels && !bit; ++i)
+        if (!(used & (1u << i)))
+            bit = 1u << i;
+    bool active = bit != 0;
     if (!active && !warnedDepth_) {
         logWarning("renderer: clipping nested deeper than %d levels; the inner ones do not clip",
                    kMaxStencilLevels);
         warnedDepth_ = true;
     }
-    levels_.push_back({active ? 1u << depth : 0u, inverted, active});
+    Level level;
+    level.bit = bit;
+    level.inverted = inverted;
+    level.active = active;
+    levels_.push_back(std::move(level));
     stats_.stencilLevels += 1;
     StencilState state;
     state.mode = StencilState::Mode::WriteMask;
-    state.writeBit = levels_.back().bit;
+    state.writeBit = bit;
     state.alphaThreshold = alphaThreshold;
+    state.clearFirst = (dirtyBits_ & bit) != 0;
     // past the last level the mask writes no bit, so it neither clips nor shows
-    if (state.writeBit)
+    if (state.clearFirst)
         stats_.stencilClears += 1;
+    dirtyBits_ |= bit;
     masking_ = true;
     onStencil(state);
 }
@@ -347,6 +538,7 @@ void Renderer::applyTestState() {
             state.testRef |= level.bit;
     }
     state.mode = state.testMask == 0 ? StencilState::Mode::Off : StencilState::Mode::Test;
+    testState_ = state;
     onStencil(state);
 }
 

@@ -138,7 +138,8 @@ class Renderer {
     struct StencilState {
         enum class Mode { Off, WriteMask, Test };
         Mode mode = Mode::Off;
-        unsigned writeBit = 0; // WriteMask: the bit being marked (cleared first)
+        unsigned writeBit = 0; // WriteMask: the bit being marked
+        bool clearFirst = false; // WriteMask: the bit holds an earlier mask of this frame; clear it
         float alphaThreshold = 1;
         unsigned testMask = 0; // Test: bits compared ...
         unsigned testRef = 0;  // ... against these values
@@ -155,7 +156,14 @@ class Renderer {
         std::size_t indexCount = 0;
         /// Every vertex colour is fully opaque (with an opaque texture, blending can be skipped).
         bool opaqueColours = false;
+        /// Every quad shows its texels one to one on whole pixels, upright: each pixel centre falls
+        /// on a texel centre, so nearest filtering gives what linear would, for less work.
+        bool pixelExact = false;
     };
+
+    /// The surface's pixels per world unit across and up, for the frame being drawn (backends that
+    /// know their surface say; the base takes one pixel per unit).
+    virtual void pixelsPerUnit(const FrameSetup& frame, float& x, float& y) const;
 
     virtual void onBeginFrame(const FrameSetup& frame) = 0;
     virtual void onEndFrame() = 0;
@@ -165,11 +173,24 @@ class Renderer {
     RenderStats stats_;
 
   private:
+    struct Box {
+        float x0, y0, x1, y1;
+    };
     struct Level {
         unsigned bit;
         bool inverted;
         bool active; // false past the hardware's levels: nothing is clipped
+        // where the mask may have marked (world boxes of what was drawn into it); unknown when a
+        // mask draw was not a set of quads in the frame's own projection
+        std::vector<Box> holes;
+        bool holesKnown = true;
     };
+
+    void appendQuads(const Quad* quads, std::size_t count);
+    // inside inverted clipping, draws the parts of upright quads away from every mask without the
+    // stencil test; true when it took the quads
+    bool drawAroundHoles(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state);
+    bool quadPixelExact(const Quad& q) const;
 
     bool accepts(Texture* texture, const DrawState& state, std::size_t vertexCount);
     double screensCovered() const;
@@ -185,6 +206,10 @@ class Renderer {
     std::vector<Level> levels_;
     std::vector<std::array<float, 16>> projections_;
     bool warnedDepth_ = false;
+    unsigned dirtyBits_ = 0; // stencil bits marked since the frame began
+    StencilState testState_;
+    bool batchPixelExact_ = true;
+    float pixelsX_ = 1, pixelsY_ = 1;
     bool countFill_ = false;
     bool masking_ = false;
     RenderStats lastStats_;

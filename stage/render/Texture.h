@@ -84,6 +84,7 @@ class Texture {
         unsigned owner = 0;
         std::uint64_t version = 0;
         std::uint64_t failedVersion = 0; // the version that could not be uploaded (logged once)
+        int filter = 0;                  // the GL filter set on it now
     };
     Handle& handle() const { return handle_; }
 
