@@ -192,3 +192,92 @@ TEST(Renderer, ATextureDyingMidFrameIsDrawnFirst) {
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+Quad box(float x0, float y0, float x1, float y1, float tw = 0, float th = 0) {
+    Quad q;
+    q.bl.x = q.tl.x = x0, q.br.x = q.tr.x = x1;
+    q.bl.y = q.br.y = y0, q.tl.y = q.tr.y = y1;
+    q.bl.u = q.tl.u = 0, q.br.u = q.tr.u = tw ? (x1 - x0) / tw : 1;
+    q.tl.v = q.tr.v = 0, q.bl.v = q.br.v = th ? (y1 - y0) / th : 1;
+    return q;
+}
+
+// Sibling clipping nodes take bits not yet marked in the frame: a bit is cleared (a pass over the
+// whole surface) only when all eight have been used.
+TEST(Renderer, SiblingClipsTakeFreshStencilBitsBeforeClearingOne) {
+    NullRenderer renderer;
+    renderer.beginFrame(0, 0, 10, 10);
+    std::vector<unsigned> bits;
+    for (int i = 0; i < 9; ++i) {
+        renderer.beginStencilMask(1, true);
+        bits.push_back(renderer.stencilChanges().back().writeBit);
+        EXPECT_EQ(renderer.stencilChanges().back().clearFirst, i == 8) << i;
+        renderer.endStencilMask();
+        renderer.popStencil();
+    }
+    EXPECT_EQ(bits, (std::vector<unsigned>{1, 2, 4, 8, 16, 32, 64, 128, 1}));
+    renderer.endFrame();
+    EXPECT_EQ(renderer.lastFrameStats().stencilClears, 1);
+}
+
+// Inside an inverted clip, a quad is drawn without the stencil test away from the mask's boxes and
+// with it over them, each pixel once; inside a normal clip everything stays tested.
+TEST(Renderer, InvertedClipsTestOnlyOverTheirMasks) {
+    auto texture = test::solidTexture(100, 100, {255, 255, 255, 255});
+    for (bool inverted : {true, false}) {
+        NullRenderer renderer;
+        renderer.setCountFill(true);
+        renderer.beginFrame(0, 0, 100, 100);
+        renderer.beginStencilMask(0.1f, inverted);
+        renderer.drawQuad(texture.get(), box(40, 40, 60, 60));
+        renderer.endStencilMask();
+        renderer.drawQuad(texture.get(), box(0, 0, 100, 100, 100, 100));
+        renderer.popStencil();
+        renderer.endFrame();
+        double open = 0, tested = 0;
+        for (const auto& b : renderer.batches()) {
+            if (b.stencil == Renderer::StencilState::Mode::WriteMask)
+                continue;
+            double area = 0;
+            for (std::size_t i = 0; i + 3 < b.vertices.size(); i += 4)
+                area += (b.vertices[i + 1].x - b.vertices[i].x) * (b.vertices[i + 2].y - b.vertices[i].y);
+            (b.stencil == Renderer::StencilState::Mode::Test ? tested : open) += area;
+        }
+        if (inverted) {
+            EXPECT_DOUBLE_EQ(open, 100 * 100 - 20 * 20);
+            EXPECT_DOUBLE_EQ(tested, 20 * 20);
+        } else {
+            EXPECT_DOUBLE_EQ(open, 0);
+            EXPECT_DOUBLE_EQ(tested, 100 * 100);
+        }
+        EXPECT_NEAR(renderer.lastFrameStats().filledScreens, 1.04, 1e-6) << "the mask and the picture";
+    }
+}
+
+// Nearest filtering is chosen for a batch only when every quad shows texels one to one on whole pixels.
+TEST(Renderer, PixelExactBatchesAreThoseShownOneToOneOnWholePixels) {
+    auto texture = test::solidTexture(32, 32, {255, 255, 255, 255});
+    struct Case {
+        const char* name;
+        Quad quad;
+        bool exact;
+    } cases[] = {
+        {"one to one, whole pixels", box(10, 20, 42, 52, 32, 32), true},
+        {"half a pixel off", box(10.5f, 20, 42.5f, 52, 32, 32), false},
+        {"scaled up", box(10, 20, 74, 84, 64, 64), false}, // 32 texels over 64 pixels
+    };
+    for (const Case& c : cases) {
+        NullRenderer renderer;
+        renderer.beginFrame(0, 0, 100, 100);
+        renderer.drawQuad(texture.get(), c.quad);
+        renderer.endFrame();
+        ASSERT_EQ(renderer.batches().size(), 1u) << c.name;
+        EXPECT_EQ(renderer.batches()[0].pixelExact, c.exact) << c.name;
+    }
+}
+
+} // namespace
+} // namespace stage
