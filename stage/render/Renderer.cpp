@@ -33,9 +33,12 @@ Renderer::~Renderer() {
 }
 
 void Renderer::textureGoing(const Texture* texture) {
-    for (Renderer* r : framesOpen())
+    for (Renderer* r : framesOpen()) {
         if (r->batchTexture_ == texture && !r->vertices_.empty())
             r->flush();
+        if (r->records(texture))
+            r->play();
+    }
 }
 
 void Renderer::beginFrame(float left, float bottom, float width, float height, float clearR, float clearG,
@@ -62,8 +65,13 @@ void Renderer::beginFrame(const FrameSetup& frame) {
     projections_.clear();
     vertices_.clear();
     indices_.clear();
+    commands_.clear();
+    frameVertices_.clear();
+    frameIndices_.clear();
     batchTexture_ = nullptr;
     batchState_ = {};
+    batchQuadsOnly_ = true;
+    mode_ = StencilState::Mode::Off;
 
     float w = frame.width != 0 ? frame.width : 1;
     float h = frame.height != 0 ? frame.height : 1;
@@ -82,7 +90,7 @@ void Renderer::beginFrame(const FrameSetup& frame) {
     batchPixelExact_ = true;
     pixelsPerUnit(frame, pixelsX_, pixelsY_);
     onBeginFrame(frame);
-    onStencil({});
+    stencil({});
 }
 
 void Renderer::endFrame() {
@@ -92,8 +100,9 @@ void Renderer::endFrame() {
     if (!levels_.empty()) {
         levels_.clear();
         testState_ = {};
-        onStencil({});
+        stencil({});
     }
+    play();
     onEndFrame();
     inFrame_ = false;
     auto& open = framesOpen();
@@ -226,7 +235,162 @@ bool sameColour(const Vertex& a, const Vertex& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+bool upright(const Quad& q) {
+    return q.bl.y == q.br.y && q.tl.y == q.tr.y && q.bl.x == q.tl.x && q.br.x == q.tr.x && q.bl.x != q.br.x &&
+           q.bl.y != q.tl.y;
+}
+
+bool uprightUniform(const Quad& q) {
+    return upright(q) && q.bl.v == q.br.v && q.tl.v == q.tr.v && q.bl.u == q.tl.u && q.br.u == q.tr.u &&
+           sameColour(q.bl, q.br) && sameColour(q.bl, q.tl) && sameColour(q.bl, q.tr);
+}
+
+std::array<float, 4> boxOf(const Quad& q) {
+    return {std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+            std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
+}
+
+bool inside(const std::array<float, 4>& box, const std::array<float, 4>& outer) {
+    return box[0] >= outer[0] && box[1] >= outer[1] && box[2] <= outer[2] && box[3] <= outer[3];
+}
+
+bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
 } // namespace
+
+void Renderer::leaveOutCovered(std::size_t from) {
+    // Walking back from the last draw: the boxes that opaque draws fill (their colour replaces what
+    // is below, drawn without stencil and without a pushed projection) hide those parts of every
+    // earlier draw; upright quads lose the covered parts, others go only when wholly covered.
+    constexpr std::size_t kMaxCovered = 48;
+    constexpr std::size_t kMaxPieces = 16;
+    const float minArea = 0.01f * frame_.width * frame_.height;
+    thread_local std::vector<std::array<float, 4>> covered;
+    thread_local std::vector<Quad> out;
+    thread_local BoxList pieces, next;
+    struct Rewrite {
+        bool changed = false;
+        std::size_t first = 0, count = 0;
+    };
+    thread_local std::vector<Rewrite> rewrites;
+    covered.clear();
+    out.clear();
+    rewrites.assign(commands_.size(), Rewrite{});
+    bool anyChanged = false;
+    auto quadAt = [this](const Command& c, std::size_t k) {
+        const Vertex* v = frameVertices_.data() + c.firstVertex + 4 * k;
+        return Quad{v[0], v[1], v[2], v[3]};
+    };
+    for (std::size_t i = commands_.size(); i-- > from;) {
+        const Command& c = commands_[i];
+        if (c.isStencil || !c.ownProjection || c.mode == StencilState::Mode::WriteMask || !c.quadsOnly)
+            continue;
+        const std::size_t quads = c.vertexCount / 4;
+        if (!covered.empty()) {
+            const std::size_t start = out.size();
+            bool changed = false;
+            for (std::size_t k = 0; k < quads; ++k) {
+                const Quad q = quadAt(c, k);
+                const auto box = boxOf(q);
+                bool hidden = false, touched = false;
+                for (const auto& cover : covered) {
+                    if (inside(box, cover)) {
+                        hidden = true;
+                        break;
+                    }
+                    touched = touched || overlaps(box, cover);
+                }
+                if (hidden) {
+                    changed = true;
+                    continue;
+                }
+                if (!touched || !uprightUniform(q)) {
+                    out.push_back(q);
+                    continue;
+                }
+                pieces.assign(1, box);
+                bool tooMany = false;
+                for (const auto& cover : covered) {
+                    next.clear();
+                    for (const auto& piece : pieces)
+                        subtract(piece, cover, next);
+                    pieces.swap(next);
+                    if (pieces.size() > kMaxPieces) {
+                        tooMany = true;
+                        break;
+                    }
+                }
+                if (tooMany) {
+                    out.push_back(q);
+                    continue;
+                }
+                changed = true;
+                for (const auto& piece : pieces)
+                    out.push_back(partOf(q, piece));
+            }
+            if (changed && (out.size() - start) * 4 <= kMaxBatchVertices) {
+                rewrites[i] = {true, start, out.size() - start};
+                anyChanged = true;
+            } else {
+                out.resize(start);
+            }
+        }
+        const bool opaque = c.mode == StencilState::Mode::Off && c.opaqueColours && !c.state.program &&
+                            c.state.blend == BlendFunc::alphaPremultiplied() &&
+                            (!c.texture || c.texture->isOpaque() || c.state.opaqueTexels);
+        if (!opaque)
+            continue;
+        for (std::size_t k = 0; k < quads; ++k) {
+            const Quad q = quadAt(c, k);
+            if (!upright(q))
+                continue;
+            const auto box = boxOf(q);
+            if ((box[2] - box[0]) * (box[3] - box[1]) >= minArea)
+                covered.push_back(box);
+        }
+        if (covered.size() > kMaxCovered) {
+            std::sort(covered.begin(), covered.end(), [](const auto& a, const auto& b) {
+                return (a[2] - a[0]) * (a[3] - a[1]) > (b[2] - b[0]) * (b[3] - b[1]);
+            });
+            covered.resize(kMaxCovered);
+        }
+    }
+    if (!anyChanged)
+        return;
+    playVertices_.clear();
+    playIndices_.clear();
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        Command& c = commands_[i];
+        if (c.isStencil)
+            continue;
+        const std::size_t firstVertex = playVertices_.size(), firstIndex = playIndices_.size();
+        if (rewrites[i].changed) {
+            for (std::size_t k = 0; k < rewrites[i].count; ++k) {
+                const Quad& q = out[rewrites[i].first + k];
+                const auto base = static_cast<std::uint16_t>(playVertices_.size() - firstVertex);
+                playVertices_.insert(playVertices_.end(), {q.bl, q.br, q.tl, q.tr});
+                playIndices_.insert(playIndices_.end(),
+                                    {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
+                                     static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
+                                     static_cast<std::uint16_t>(base + 3)});
+            }
+        } else {
+            playVertices_.insert(playVertices_.end(), frameVertices_.begin() + static_cast<std::ptrdiff_t>(c.firstVertex),
+                                 frameVertices_.begin() + static_cast<std::ptrdiff_t>(c.firstVertex + c.vertexCount));
+            playIndices_.insert(playIndices_.end(), frameIndices_.begin() + static_cast<std::ptrdiff_t>(c.firstIndex),
+                                frameIndices_.begin() + static_cast<std::ptrdiff_t>(c.firstIndex + c.indexCount));
+        }
+        c.firstVertex = firstVertex;
+        c.vertexCount = playVertices_.size() - firstVertex;
+        c.firstIndex = firstIndex;
+        c.indexCount = playIndices_.size() - firstIndex;
+    }
+    frameVertices_.swap(playVertices_);
+    frameIndices_.swap(playIndices_);
+}
+
 
 bool Renderer::drawAroundHoles(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state) {
     // only inside inverted levels whose every mark lies in known boxes: away from those boxes the
@@ -282,8 +446,7 @@ bool Renderer::drawAroundHoles(Texture* texture, const Quad* quads, std::size_t 
     const StencilState test = testState_;
     if (!open.empty()) {
         flush();
-        onStencil({});
-        accepts(texture, state, 0);
+        stencil({});
         for (std::size_t at = 0; at < open.size();) {
             std::size_t n = std::min<std::size_t>(open.size() - at, kMaxBatchVertices / 4);
             accepts(texture, state, n * 4);
@@ -291,7 +454,7 @@ bool Renderer::drawAroundHoles(Texture* texture, const Quad* quads, std::size_t 
             at += n;
         }
         flush();
-        onStencil(test);
+        stencil(test);
     }
     for (std::size_t at = 0; at < tested.size();) {
         std::size_t n = std::min<std::size_t>(tested.size() - at, kMaxBatchVertices / 4);
@@ -321,6 +484,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, std::size
     if (masking_)
         levels_.back().holesKnown = false;
     batchPixelExact_ = false;
+    batchQuadsOnly_ = false;
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i)
@@ -388,32 +552,82 @@ void Renderer::fillScreen(const Color3B& color, std::uint8_t opacity) {
 void Renderer::flush() {
     if (vertices_.empty())
         return;
-    Batch batch;
-    batch.texture = batchTexture_;
-    batch.state = batchState_;
-    batch.vertices = vertices_.data();
-    batch.vertexCount = vertices_.size();
-    batch.indices = indices_.data();
-    batch.indexCount = indices_.size();
-    batch.opaqueColours =
+    Command c;
+    c.texture = batchTexture_;
+    c.state = batchState_;
+    c.firstVertex = frameVertices_.size();
+    c.vertexCount = vertices_.size();
+    c.firstIndex = frameIndices_.size();
+    c.indexCount = indices_.size();
+    c.opaqueColours =
         std::all_of(vertices_.begin(), vertices_.end(), [](const Vertex& v) { return v.a == 255; });
-    batch.pixelExact = batchPixelExact_;
-    stats_.drawCalls += 1;
-    if (countFill_) {
-        double screens = screensCovered();
-        stats_.filledScreens += screens;
-        if (masking_)
-            stats_.maskScreens += screens;
-    }
-    stats_.vertices += static_cast<int>(batch.vertexCount);
-    stats_.indices += static_cast<int>(batch.indexCount);
-    submit(batch);
+    c.pixelExact = batchPixelExact_;
+    c.quadsOnly = batchQuadsOnly_;
+    c.ownProjection = projections_.empty();
+    c.mode = mode_;
+    std::copy(std::begin(projection_), std::end(projection_), c.projection.begin());
+    frameVertices_.insert(frameVertices_.end(), vertices_.begin(), vertices_.end());
+    frameIndices_.insert(frameIndices_.end(), indices_.begin(), indices_.end());
+    commands_.push_back(c);
     vertices_.clear();
     indices_.clear();
     batchPixelExact_ = true;
+    batchQuadsOnly_ = true;
 }
 
-double Renderer::screensCovered() const {
+void Renderer::stencil(const StencilState& state) {
+    Command c;
+    c.isStencil = true;
+    c.stencil = state;
+    mode_ = state.mode;
+    commands_.push_back(c);
+}
+
+bool Renderer::records(const Texture* texture) const {
+    return std::any_of(commands_.begin(), commands_.end(),
+                       [texture](const Command& c) { return !c.isStencil && c.texture == texture; });
+}
+
+void Renderer::play() {
+    leaveOutCovered(0);
+    float saved[16];
+    std::copy(std::begin(projection_), std::end(projection_), saved);
+    for (const Command& c : commands_) {
+        if (c.isStencil) {
+            onStencil(c.stencil);
+            continue;
+        }
+        if (c.indexCount == 0)
+            continue;
+        std::copy(c.projection.begin(), c.projection.end(), projection_);
+        Batch batch;
+        batch.texture = c.texture;
+        batch.state = c.state;
+        batch.vertices = frameVertices_.data() + c.firstVertex;
+        batch.vertexCount = c.vertexCount;
+        batch.indices = frameIndices_.data() + c.firstIndex;
+        batch.indexCount = c.indexCount;
+        batch.opaqueColours = c.opaqueColours;
+        batch.pixelExact = c.pixelExact;
+        stats_.drawCalls += 1;
+        if (countFill_) {
+            // counted through the projection the batch is drawn with
+            double screens = screensCovered(batch.vertices, batch.indices, batch.indexCount);
+            stats_.filledScreens += screens;
+            if (c.mode == StencilState::Mode::WriteMask)
+                stats_.maskScreens += screens;
+        }
+        stats_.vertices += static_cast<int>(batch.vertexCount);
+        stats_.indices += static_cast<int>(batch.indexCount);
+        submit(batch);
+    }
+    std::copy(std::begin(saved), std::end(saved), projection_);
+    commands_.clear();
+    frameVertices_.clear();
+    frameIndices_.clear();
+}
+
+double Renderer::screensCovered(const Vertex* vertices, const std::uint16_t* indices, std::size_t indexCount) const {
     // each triangle in normalised device coordinates, cut to the visible square [-1, 1]^2 (area 4)
     const float* m = projection_;
     struct P {
@@ -427,10 +641,10 @@ double Renderer::screensCovered() const {
     };
     double area = 0;
     P poly[16], next[16];
-    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
-        poly[0] = project(vertices_[indices_[i]]);
-        poly[1] = project(vertices_[indices_[i + 1]]);
-        poly[2] = project(vertices_[indices_[i + 2]]);
+    for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+        poly[0] = project(vertices[indices[i]]);
+        poly[1] = project(vertices[indices[i + 1]]);
+        poly[2] = project(vertices[indices[i + 2]]);
         int n = 3;
         // Sutherland-Hodgman against the four sides
         for (int side = 0; side < 4 && n > 0; ++side) {
@@ -509,7 +723,7 @@ void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
         stats_.stencilClears += 1;
     dirtyBits_ |= bit;
     masking_ = true;
-    onStencil(state);
+    stencil(state);
 }
 
 void Renderer::endStencilMask() {
@@ -539,7 +753,7 @@ void Renderer::applyTestState() {
     }
     state.mode = state.testMask == 0 ? StencilState::Mode::Off : StencilState::Mode::Test;
     testState_ = state;
-    onStencil(state);
+    stencil(state);
 }
 
 } // namespace stage

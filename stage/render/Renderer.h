@@ -96,7 +96,8 @@ class Renderer {
                        const std::uint16_t* indices, std::size_t indexCount, const DrawState& state = {});
     /// Covers the whole shown rectangle with a colour at an opacity (fades through a colour).
     void fillScreen(const Color3B& color, std::uint8_t opacity);
-    /// Hands what is queued to the backend now (state changes and frame end do it by themselves).
+    /// Closes the batch being gathered (state changes do it by themselves). The frame's batches
+    /// reach the backend at `endFrame`: draws that later opaque ones cover are left out first.
     void flush();
 
     /// Clipping, as a stack of levels (at most 8; deeper levels log once and do not clip).
@@ -186,6 +187,26 @@ class Renderer {
         bool holesKnown = true;
     };
 
+    // A frame is recorded and handed to the backend at its end (or when a texture it uses dies), so
+    // that what later opaque draws cover can be left out of earlier ones.
+    struct Command {
+        bool isStencil = false;
+        StencilState stencil; // isStencil: the state to set
+        Texture* texture = nullptr;
+        DrawState state;
+        std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool opaqueColours = false;
+        bool pixelExact = false;
+        bool quadsOnly = true;   // four vertices and six indices per upright-or-not rectangle
+        bool ownProjection = true; // drawn through the frame's projection, not a pushed one
+        StencilState::Mode mode = StencilState::Mode::Off;
+        std::array<float, 16> projection{};
+    };
+    void stencil(const StencilState& state);
+    void play();
+    void leaveOutCovered(std::size_t from);
+    bool records(const Texture* texture) const;
+
     void appendQuads(const Quad* quads, std::size_t count);
     // inside inverted clipping, draws the parts of upright quads away from every mask without the
     // stencil test; true when it took the quads
@@ -193,7 +214,7 @@ class Renderer {
     bool quadPixelExact(const Quad& q) const;
 
     bool accepts(Texture* texture, const DrawState& state, std::size_t vertexCount);
-    double screensCovered() const;
+    double screensCovered(const Vertex* vertices, const std::uint16_t* indices, std::size_t indexCount) const;
     void applyTestState();
 
     bool inFrame_ = false;
@@ -206,6 +227,13 @@ class Renderer {
     std::vector<Level> levels_;
     std::vector<std::array<float, 16>> projections_;
     bool warnedDepth_ = false;
+    std::vector<Command> commands_;
+    std::vector<Vertex> frameVertices_;
+    std::vector<std::uint16_t> frameIndices_;
+    std::vector<Vertex> playVertices_;
+    std::vector<std::uint16_t> playIndices_;
+    bool batchQuadsOnly_ = true;
+    StencilState::Mode mode_ = StencilState::Mode::Off;
     unsigned dirtyBits_ = 0; // stencil bits marked since the frame began
     StencilState testState_;
     bool batchPixelExact_ = true;

@@ -56,7 +56,11 @@ TEST(Renderer, BatchesRunsOfTheSameTextureAndState) {
 TEST(Renderer, LongRunsSplitAtSixteenBitIndices) {
     NullRenderer renderer;
     renderer.setRecording(false);
-    std::vector<Quad> quads(20000, unitQuad(0));
+    // see-through, so that none hides another
+    Quad q = unitQuad(0);
+    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+        v->a = 128;
+    std::vector<Quad> quads(20000, q);
     renderer.beginFrame(0, 0, 10, 10);
     renderer.drawQuads(nullptr, quads.data(), quads.size());
     renderer.endFrame();
@@ -109,15 +113,17 @@ TEST(Renderer, ClippingDeeperThanTheStencilClipsNothingAndShowsNoMask) {
     renderer.beginFrame(0, 0, 10, 10);
     for (int i = 0; i < 9; ++i) {
         renderer.beginStencilMask(1, false);
-        if (i < 8)
-            renderer.endStencilMask();
+        renderer.endStencilMask();
     }
-    // the ninth mask writes no bit
-    EXPECT_EQ(renderer.stencilChanges().back().mode, Mode::WriteMask);
-    EXPECT_EQ(renderer.stencilChanges().back().writeBit, 0u);
-    renderer.endStencilMask();
-    EXPECT_EQ(renderer.stencilChanges().back().testMask, 0xFFu);
     renderer.endFrame();
+    // the frame reaches the backend at its end: the changes are read from there
+    std::vector<Renderer::StencilState> masks, tests;
+    for (const auto& s : renderer.stencilChanges())
+        (s.mode == Mode::WriteMask ? masks : tests).push_back(s);
+    ASSERT_EQ(masks.size(), 9u);
+    EXPECT_EQ(masks.back().writeBit, 0u) << "the ninth mask writes no bit";
+    ASSERT_GE(tests.size(), 2u);
+    EXPECT_EQ(tests[tests.size() - 2].testMask, 0xFFu) << "and the test stays that of the eight";
 }
 
 TEST(Renderer, ProjectionMapsTheShownRectangleToClipSpace) {
@@ -210,16 +216,21 @@ Quad box(float x0, float y0, float x1, float y1, float tw = 0, float th = 0) {
 TEST(Renderer, SiblingClipsTakeFreshStencilBitsBeforeClearingOne) {
     NullRenderer renderer;
     renderer.beginFrame(0, 0, 10, 10);
-    std::vector<unsigned> bits;
     for (int i = 0; i < 9; ++i) {
         renderer.beginStencilMask(1, true);
-        bits.push_back(renderer.stencilChanges().back().writeBit);
-        EXPECT_EQ(renderer.stencilChanges().back().clearFirst, i == 8) << i;
         renderer.endStencilMask();
         renderer.popStencil();
     }
-    EXPECT_EQ(bits, (std::vector<unsigned>{1, 2, 4, 8, 16, 32, 64, 128, 1}));
     renderer.endFrame();
+    std::vector<unsigned> bits;
+    std::vector<bool> clears;
+    for (const auto& s : renderer.stencilChanges())
+        if (s.mode == Mode::WriteMask) {
+            bits.push_back(s.writeBit);
+            clears.push_back(s.clearFirst);
+        }
+    EXPECT_EQ(bits, (std::vector<unsigned>{1, 2, 4, 8, 16, 32, 64, 128, 1}));
+    EXPECT_EQ(clears, (std::vector<bool>{false, false, false, false, false, false, false, false, true}));
     EXPECT_EQ(renderer.lastFrameStats().stencilClears, 1);
 }
 
@@ -277,6 +288,70 @@ TEST(Renderer, PixelExactBatchesAreThoseShownOneToOneOnWholePixels) {
         ASSERT_EQ(renderer.batches().size(), 1u) << c.name;
         EXPECT_EQ(renderer.batches()[0].pixelExact, c.exact) << c.name;
     }
+}
+
+} // namespace
+} // namespace stage
+
+namespace stage {
+namespace {
+
+double areaOf(const NullRenderer::Recorded& b) {
+    double area = 0;
+    for (std::size_t i = 0; i + 3 < b.vertices.size(); i += 4)
+        area += std::abs((b.vertices[i + 1].x - b.vertices[i].x) * (b.vertices[i + 2].y - b.vertices[i].y));
+    return area;
+}
+
+// What a later opaque draw covers is left out of earlier draws; see-through, blended or clipped
+// covers hide nothing.
+TEST(Renderer, DrawsCoveredByLaterOpaqueOnesAreLeftOut) {
+    auto below = test::solidTexture(100, 100, {0, 0, 255, 255});
+    auto cover = test::solidTexture(100, 100, {255, 0, 0, 255});
+    auto haze = test::solidTexture(100, 100, {255, 0, 0, 128});
+    DrawState additive;
+    additive.blend = BlendFunc::additive();
+    struct Case {
+        const char* name;
+        Texture* top;
+        DrawState state;
+        std::uint8_t alpha;
+        double belowLeft; // area of the first draw that reaches the backend
+    } cases[] = {
+        {"opaque cover", cover.get(), {}, 255, 100 * 100 - 50 * 100},
+        {"faded cover", cover.get(), {}, 200, 100 * 100},
+        {"translucent picture", haze.get(), {}, 255, 100 * 100},
+        {"additive cover", cover.get(), additive, 255, 100 * 100},
+    };
+    for (const Case& c : cases) {
+        NullRenderer renderer;
+        renderer.beginFrame(0, 0, 100, 100);
+        renderer.drawQuad(below.get(), box(0, 0, 100, 100, 100, 100));
+        Quad top = box(0, 50, 100, 100, 100, 100);
+        for (Vertex* v : {&top.bl, &top.br, &top.tl, &top.tr})
+            v->a = c.alpha;
+        renderer.drawQuad(c.top, top, c.state);
+        renderer.endFrame();
+        ASSERT_EQ(renderer.batches().size(), 2u) << c.name;
+        EXPECT_DOUBLE_EQ(areaOf(renderer.batches()[0]), c.belowLeft) << c.name;
+        EXPECT_EQ(renderer.batches()[0].texture, below.get()) << c.name;
+    }
+
+    // a turned quad goes only when wholly covered; the kept parts keep their texture coordinates
+    NullRenderer renderer;
+    renderer.beginFrame(0, 0, 100, 100);
+    Quad turned = box(10, 10, 30, 30);
+    turned.tl.x -= 5, turned.tr.x -= 5;
+    renderer.drawQuad(below.get(), turned);
+    renderer.drawQuad(below.get(), box(0, 0, 100, 40, 100, 100)); // partly under the cover
+    renderer.drawQuad(cover.get(), box(0, 0, 50, 100, 100, 100));
+    renderer.endFrame();
+    ASSERT_EQ(renderer.batches().size(), 2u) << "the turned quad is gone";
+    const auto& kept = renderer.batches()[0].vertices;
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_FLOAT_EQ(kept[0].x, 50);
+    EXPECT_FLOAT_EQ(kept[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(kept[1].u, 1.0f);
 }
 
 } // namespace
