@@ -1,8 +1,8 @@
 // What a drawn frame costs on the real content, offscreen at the design size: a chapter frame of each
 // level (the chapter whose setting file places the most rows, every row placed), the paused chapter
 // with the whole HUD and every power owned, and the victory at its score bar with gift boxes,
-// fireworks and the power's particles. Each iteration is one frame: update, draw and the read-back
-// that waits for the rasteriser. Run with one rasteriser thread to stand in for a small GPU:
+// fireworks and the power's particles. Each iteration is one frame: update, draw and the wait for
+// the rasteriser to finish it. Run with one rasteriser thread to stand in for a small GPU:
 //   LP_NUM_THREADS=1 SDL_VIDEODRIVER=offscreen build/default/bench/frame_bench
 // Counters per frame: CPU of the whole process (cpu_ms), draw calls, screens filled (all triangles, stencil masks included), the part
 // of it drawn into stencil masks, and the stencil clears the clipping needed.
@@ -40,8 +40,9 @@ void drawFrames(benchmark::State& state) {
     long long frames = 0;
     const double cpuStart = processCpuMs();
     for (auto _ : state) {
+        // an offscreen view waits for the rasteriser at the end of each frame (GLRenderer's
+        // finish-each-frame); reading the pixels back would add a cost no shown frame has
         director->mainLoop(1.0f / 60);
-        benchmark::DoNotOptimize(director->getView()->readPixels());
         const stage::RenderStats& stats = renderer->lastFrameStats();
         drawCalls += stats.drawCalls;
         screens += stats.filledScreens;

@@ -138,9 +138,13 @@ bool Renderer::quadPixelExact(const Quad& q) const {
     const float px = (q.bl.x - frame_.left) * pixelsX_, py = (q.bl.y - frame_.bottom) * pixelsY_;
     const float w = (q.br.x - q.bl.x) * pixelsX_, h = (q.tl.y - q.bl.y) * pixelsY_;
     const float tu = (q.br.u - q.bl.u) * tw, tv = (q.bl.v - q.tl.v) * th;
-    return whole(px) && whole(py) && whole(q.bl.u * tw) && whole(q.bl.v * th) &&
-           std::abs(std::abs(w) - std::abs(tu)) < 1e-3f && std::abs(std::abs(h) - std::abs(tv)) < 1e-3f &&
-           std::abs(w) > 0 && std::abs(h) > 0;
+    if (w == 0 || h == 0 || std::abs(std::abs(w) - std::abs(tu)) >= 1e-3f || std::abs(std::abs(h) - std::abs(tv)) >= 1e-3f)
+        return false;
+    // one texel per pixel; the pixel and texel grids agree when the texel coordinate at the quad's
+    // corner and the pixel coordinate there differ by whole pixels (summed when the axis runs
+    // backwards); the corner itself may lie anywhere (a quad cut by the renderer)
+    const bool sameX = (w > 0) == (tu > 0), sameY = (h > 0) == (tv > 0);
+    return whole(sameX ? q.bl.u * tw - px : q.bl.u * tw + px) && whole(sameY ? q.bl.v * th + py : q.bl.v * th - py);
 }
 
 void Renderer::appendQuads(const Quad* quads, std::size_t n) {
@@ -264,8 +268,8 @@ void Renderer::leaveOutCovered(std::size_t from) {
     // Walking back from the last draw: the boxes that opaque draws fill (their colour replaces what
     // is below, drawn without stencil and without a pushed projection) hide those parts of every
     // earlier draw; upright quads lose the covered parts, others go only when wholly covered.
-    constexpr std::size_t kMaxCovered = 48;
-    constexpr std::size_t kMaxPieces = 16;
+    constexpr std::size_t kMaxCovered = 96;
+    constexpr std::size_t kMaxPieces = 64;
     const float minArea = 0.01f * frame_.width * frame_.height;
     thread_local std::vector<std::array<float, 4>> covered;
     thread_local std::vector<Quad> out;

@@ -19,7 +19,7 @@ struct Strip {
 /// reads that far), and it is opaque when all of those are opaque. Kept cells of one kind are joined
 /// into runs along each row of cells, and equal runs of neighbouring rows into one rectangle.
 /// Nothing kept at all gives no strips.
-std::vector<Strip> coverStrips(const Pixels& pixels, int cell = 16);
+std::vector<Strip> coverStrips(const Pixels& pixels, int cell = 8);
 
 /// The text of a strips file ("<picture>.strips" beside the picture):
 ///   strips 1 WIDTH HEIGHT

@@ -271,6 +271,10 @@ TEST(Renderer, InvertedClipsTestOnlyOverTheirMasks) {
 // Nearest filtering is chosen for a batch only when every quad shows texels one to one on whole pixels.
 TEST(Renderer, PixelExactBatchesAreThoseShownOneToOneOnWholePixels) {
     auto texture = test::solidTexture(32, 32, {255, 255, 255, 255});
+    // a piece of a quad at (10, 20) cut half a pixel in: it starts half a texel in as well
+    Quad halfCut = box(10, 20, 42, 52, 32, 32);
+    halfCut.bl.x = halfCut.tl.x = 10.5f;
+    halfCut.bl.u = halfCut.tl.u = 0.5f / 32;
     struct Case {
         const char* name;
         Quad quad;
@@ -279,6 +283,7 @@ TEST(Renderer, PixelExactBatchesAreThoseShownOneToOneOnWholePixels) {
         {"one to one, whole pixels", box(10, 20, 42, 52, 32, 32), true},
         {"half a pixel off", box(10.5f, 20, 42.5f, 52, 32, 32), false},
         {"scaled up", box(10, 20, 74, 84, 64, 64), false}, // 32 texels over 64 pixels
+        {"cut mid-pixel, grids agree", halfCut, true},
     };
     for (const Case& c : cases) {
         NullRenderer renderer;
