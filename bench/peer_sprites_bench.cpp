@@ -1,8 +1,9 @@
 // The same animated sprites drawn by our renderer and by SDL_Renderer (its OpenGL ES 2 driver) in one
 // process, offscreen at 852 x 1136: 1,000 and 5,000 sprites of one 8-frame sheet, each walking its
 // frames and drifting. Each frame is updated, drawn and waited for (our finish; SDL's read-back of
-// one pixel). Counters: CPU of the whole process per frame (our thread and the rasteriser's) and,
-// at the end, our CPU over SDL's for each count. Run with one rasteriser thread:
+// one pixel). Ours runs twice: with the whole 32 x 32 cells SDL draws, and with the frames trimmed as
+// the sheet packer trims them (what our content gets). Counters: CPU of the whole process per frame
+// (our thread and the rasteriser's) and, at the end, our CPU over SDL's for each count. Run with one rasteriser thread:
 //   LP_NUM_THREADS=1 SDL_VIDEODRIVER=offscreen build/default/bench/peer_sprites_bench
 #include "stage/actions/Animate.h"
 #include "stage/actions/CompositeActions.h"
@@ -20,6 +21,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -70,9 +72,11 @@ Motion motionOf(int i) {
             static_cast<float>(i % 7) - 3, static_cast<float>(i % 5) - 2, 0.1f + 0.01f * static_cast<float>(i % 5)};
 }
 
-std::map<int, double>& results(bool ours) {
-    static std::map<int, double> r[2];
-    return r[ours ? 1 : 0];
+// CPU per frame by sprite count: ours untrimmed, ours trimmed, SDL_Renderer's
+enum Side { Ours, OursTrimmed, Sdl };
+std::map<int, double>& results(int side) {
+    static std::map<int, double> r[3];
+    return r[side];
 }
 
 void BM_OurRenderer(benchmark::State& state) {
@@ -92,10 +96,24 @@ void BM_OurRenderer(benchmark::State& state) {
     auto* renderer = static_cast<GLRenderer*>(view->renderer());
     director->setView(std::move(view));
     std::shared_ptr<Texture> sheet = Texture::createFromImage(sheetImage(), "peer sheet");
+    const bool trimmed = state.range(1) != 0;
+    const Image pixels = sheetImage();
     std::vector<SpriteFrameLike*> frames;
-    for (int f = 0; f < kFrames; ++f)
-        frames.push_back(SpriteFrame::create(sheet, Rect(static_cast<float>(f * kCell), 0, kCell, kCell), false,
-                                             Vec2::ZERO, Size(kCell, kCell)));
+    for (int f = 0; f < kFrames; ++f) {
+        // trimmed as the sheet packer trims: the smallest rectangle holding every pixel with alpha
+        int x0 = kCell, y0 = kCell, x1 = 0, y1 = 0;
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x)
+                if (pixels.rgba[(static_cast<std::size_t>(y) * pixels.width + f * kCell + x) * 4 + 3] != 0) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+                }
+        if (!trimmed)
+            x0 = y0 = 0, x1 = y1 = kCell;
+        const float w = static_cast<float>(x1 - x0), h = static_cast<float>(y1 - y0);
+        const Vec2 offset(static_cast<float>(x0) + w / 2 - kCell / 2.0f, kCell / 2.0f - (static_cast<float>(y0) + h / 2));
+        frames.push_back(SpriteFrame::create(sheet, Rect(static_cast<float>(f * kCell + x0), static_cast<float>(y0), w, h),
+                                             false, offset, Size(kCell, kCell)));
+    }
     Scene* scene = Scene::create();
     Layer* layer = Layer::create();
     for (int i = 0; i < count; ++i) {
@@ -121,7 +139,7 @@ void BM_OurRenderer(benchmark::State& state) {
     const double cpu = (processCpuMs() - start) / static_cast<double>(n ? n : 1);
     state.counters["cpu_ms"] = cpu;
     state.counters["draw_calls"] = renderer->lastFrameStats().drawCalls;
-    results(true)[count] = cpu;
+    results(trimmed)[count] = cpu;
     Director::resetForTests();
 }
 
@@ -181,7 +199,7 @@ void BM_SdlRenderer(benchmark::State& state) {
     }
     const double cpu = (processCpuMs() - start) / static_cast<double>(n ? n : 1);
     state.counters["cpu_ms"] = cpu;
-    results(false)[count] = cpu;
+    results(Sdl)[count] = cpu;
     benchmark::DoNotOptimize(pixel);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(sdl);
@@ -189,7 +207,7 @@ void BM_SdlRenderer(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(BM_OurRenderer)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_OurRenderer)->ArgNames({"sprites", "trimmed"})->Args({1000, 0})->Args({5000, 0})->Args({1000, 1})->Args({5000, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SdlRenderer)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace
@@ -197,12 +215,14 @@ BENCHMARK(BM_SdlRenderer)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [count, ours] : results(true)) {
-        const auto sdl = results(false).find(count);
-        if (sdl != results(false).end() && sdl->second > 0)
-            std::printf("peer ratio, %d sprites: ours %.3f ms / SDL_Renderer %.3f ms of CPU per frame = %.2f\n", count,
-                        ours, sdl->second, ours / sdl->second);
-    }
+    for (int side : {Ours, OursTrimmed})
+        for (const auto& [count, ours] : results(side)) {
+            const auto sdl = results(Sdl).find(count);
+            if (sdl != results(Sdl).end() && sdl->second > 0)
+                std::printf("peer ratio, %d sprites, our frames %s: ours %.3f ms / SDL_Renderer %.3f ms of CPU per frame = %.2f\n",
+                            count, side == Ours ? "as SDL's (whole cells)" : "trimmed as packed", ours, sdl->second,
+                            ours / sdl->second);
+        }
     benchmark::Shutdown();
     return 0;
 }
