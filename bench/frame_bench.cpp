@@ -15,7 +15,9 @@
 #include "stage/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -31,8 +33,10 @@ double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Draws frames until the benchmark has enough, and reports what they cost on average.
-void drawFrames(benchmark::State& state) {
+// Draws frames until the benchmark has enough, and reports what they cost on average. With
+// BRINDLEWICK_BENCH_SHOTS=DIR the last frame is also written there as <benchmark>.png, so that two
+// builds can be compared picture by picture.
+void drawFrames(benchmark::State& state, std::string name) {
     stage::Director* director = stage::Director::getInstance();
     stage::Renderer* renderer = director->getView()->renderer();
     renderer->setCountFill(true);
@@ -49,6 +53,9 @@ void drawFrames(benchmark::State& state) {
         mask += stats.maskScreens;
         clears += stats.stencilClears;
         ++frames;
+    }
+    if (const char* dir = std::getenv("BRINDLEWICK_BENCH_SHOTS")) {
+        director->getView()->saveScreenshot(std::string(dir) + "/" + name + ".png");
     }
     const double n = frames > 0 ? static_cast<double>(frames) : 1;
     state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / n;
@@ -87,7 +94,7 @@ void BM_ChapterFrame(benchmark::State& state) {
     runningChapter()->platMoving = true;
     for (int i = 0; i < 90; ++i)
         director->mainLoop(1.0f / 60); // the control faded in, every texture used once
-    drawFrames(state);
+    drawFrames(state, "chapter-level" + std::to_string(level));
     state.counters["chapter"] = chapter;
 }
 BENCHMARK(BM_ChapterFrame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
@@ -112,7 +119,7 @@ void BM_PausedChapter(benchmark::State& state) {
     runningChapter()->menuPausedCallback(nullptr);
     for (int i = 0; i < 90; ++i)
         director->mainLoop(1.0f / 60); // the panel's buttons faded in
-    drawFrames(state);
+    drawFrames(state, "paused");
 }
 BENCHMARK(BM_PausedChapter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 
@@ -135,7 +142,7 @@ void BM_VictoryFrame(benchmark::State& state) {
     game->congratulations();
     for (int i = 0; i < 60 * 5 && !game->scoreBar; ++i)
         director->mainLoop(1.0f / 60); // through the victory animation to the score bar
-    drawFrames(state);
+    drawFrames(state, "victory");
     state.counters["score_bar"] = game->scoreBar ? 1 : 0;
 }
 BENCHMARK(BM_VictoryFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);

@@ -394,7 +394,13 @@ void GLRenderer::submit(const Batch& batch) {
     bool masking = gl.stencil.mode == StencilState::Mode::WriteMask;
     BuiltProgram program = gl.textured;
     float threshold = 1;
-    if (masking && gl.stencil.alphaThreshold < 1) {
+    // a mask marks where its texels are above the threshold: where they are all opaque, every
+    // pixel marks, and the white texel serves without the alpha test's discard
+    const bool solidMask = masking && batch.opaqueColours &&
+                           (!batch.texture || batch.texture->isOpaque() || batch.state.opaqueTexels);
+    if (solidMask) {
+        texture = gl.white;
+    } else if (masking && gl.stencil.alphaThreshold < 1) {
         program = gl.alphaTest;
         threshold = gl.stencil.alphaThreshold;
     } else if (batch.state.program) {
@@ -409,7 +415,7 @@ void GLRenderer::submit(const Batch& batch) {
     }
     // texels shown one to one on whole pixels are sampled at their centres: nearest reads one texel
     // where linear reads four for the same colour
-    if (batch.texture) {
+    if (batch.texture && !solidMask) {
         Texture::Handle& handle = batch.texture->handle();
         const int filter = (!batch.texture->isAntiAlias() || batch.pixelExact) ? GL_NEAREST : GL_LINEAR;
         if (handle.filter != filter) {
