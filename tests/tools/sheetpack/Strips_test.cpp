@@ -61,6 +61,18 @@ TEST(Strips, EdgeCasesOfTheWholePicture) {
     EXPECT_TRUE(strips[0].opaque);
     EXPECT_EQ(strips[0].rect.w, 40);
     EXPECT_EQ(strips[0].rect.h, 30);
+    // a block filling one cell exactly: filtering at its edge reads the clear pixels around it, so
+    // it is not opaque, and its neighbours, which filtering reaches, are kept
+    Pixels block = blank(48, 48);
+    fill(block, 16, 16, 32, 32, 0xFFFFFFFF);
+    const auto around = coverStrips(block, 16);
+    expectCovers(block, around);
+    long long kept = 0;
+    for (const auto& s : around) {
+        EXPECT_FALSE(s.opaque);
+        kept += 1LL * s.rect.w * s.rect.h;
+    }
+    EXPECT_EQ(kept, 48 * 48) << "every cell touches the block's rim";
     Pixels haze = blank(32, 32);
     fill(haze, 0, 0, 32, 32, 0x40000000);
     EXPECT_FALSE(sheetpack::stripsWorthIt(32, 32, coverStrips(haze, 16))) << "all translucent: one quad does";
