@@ -252,6 +252,8 @@ class MainGame : public stage::Layer {
     /// A closed gift box over the end buttons; several stack, each keeping its own kind and count.
     void giftBox(int kind, int count);
     void menuGiftBtnCallback(stage::Ref* sender);
+    /// Shows one veil for the stacked gifts (see items.cpp).
+    void stackGiftDims();
     void menuCloseGiftBtnCallback(stage::Ref* sender, stage::NinePatchButton::EventType event);
     // --- story main line (story.cpp) --------------------------------------------------------------
     /// One poll of the characters' keys: the per-character story steps, the speech actor's, the

@@ -17,6 +17,7 @@
 #include "stage/util/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string>
 
@@ -249,7 +250,28 @@ void MainGame::giftBox(int kind, int count) {
     addChild(gift.glow, 201, 2);
 
     gifts.push_back(gift);
+    stackGiftDims();
     showEndButtons(false);
+}
+
+void MainGame::stackGiftDims() {
+    // The veils of stacked gifts are the same picture in the same place: n of them at opacity a show
+    // what one at 1 - (1 - a)^n shows, so only the topmost is drawn, for all of them.
+    double through = 1;
+    for (const Gift& g : gifts)
+        if (g.dim)
+            through *= 1 - 128.0 / 255;
+    stage::Sprite* top = nullptr;
+    for (Gift& g : gifts)
+        if (g.dim) {
+            g.dim->setVisible(false);
+            g.dim->setOpacity(128);
+            top = g.dim;
+        }
+    if (top) {
+        top->setVisible(true);
+        top->setOpacity(static_cast<std::uint8_t>(std::lround(255 * (1 - through))));
+    }
 }
 
 MainGame::Gift* MainGame::giftOf(stage::Ref* sender, bool byPanel) {
@@ -379,6 +401,7 @@ void MainGame::menuCloseGiftBtnCallback(stage::Ref* sender, stage::NinePatchButt
     remove(gift->dim);
     const auto at = gifts.begin() + (gift - gifts.data());
     gifts.erase(at);
+    stackGiftDims();
     if (gifts.empty())
         showEndButtons(true);
 }

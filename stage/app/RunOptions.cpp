@@ -123,6 +123,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             o.verbose = true;
         else if (a == "--bundled-fonts")
             o.bundledFonts = true;
+        else if (a == "--stats")
+            o.stats = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {
@@ -255,6 +257,8 @@ const char* runOptionsHelp() {
            "  --headless            no window, no drawing, no audio device; fixed 1/60 s steps as fast as "
            "possible\n"
            "  --frames N            run N frames, then exit\n"
+           "  --stats               print each second: frames, draw calls, screens filled and frame CPU\n"
+           "                        (with --frames or --seconds it draws offscreen as fast as it can)\n"
            "  --seconds S           run S seconds of game time, then exit\n"
            "  --data-dir DIR        keep the stored settings in DIR\n"
            "  --assets DIR          look for assets in DIR first (repeatable)\n"

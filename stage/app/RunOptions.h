@@ -36,6 +36,7 @@ struct RunOptions {
     bool autoplay = false;
     bool verbose = false; // --verbose: a window prints the whole log on the terminal too
     bool bundledFonts = false; // --bundled-fonts: the fonts shipped in the assets, not the system's
+    bool stats = false;   // --stats: print what drawing costs, each second
     std::string screenshot;   // --screenshot FILE
     double screenshotAt = 0;  // --at SECONDS
     int width = 0, height = 0; // --size WxH (0: the default for the mode)

@@ -11,6 +11,7 @@
 #include "stage/platform/SdlPlatform.h"
 #include "stage/platform/View.h"
 #include "stage/platform/WebPage.h"
+#include "stage/render/Renderer.h"
 #include "stage/scene/Scene.h"
 #include "stage/storage/Settings.h"
 #include "stage/text/FontLibrary.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -172,6 +174,42 @@ void useBundledFonts() {
 
 } // namespace
 
+namespace {
+
+// CPU of every thread of the process: with a software rasteriser its threads do the drawing.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// --stats: sums a second of frames and prints one line for it.
+struct FrameStats {
+    long long frames = 0;
+    double drawCalls = 0, screens = 0, cpuMs = 0;
+    Uint64 start = SDL_GetPerformanceCounter();
+
+    void add(View* view, double frameCpuMs, double gameTime) {
+        ++frames;
+        cpuMs += frameCpuMs;
+        if (view && view->renderer()) {
+            const RenderStats& s = view->renderer()->lastFrameStats();
+            drawCalls += s.drawCalls;
+            screens += s.filledScreens;
+        }
+        if (frames < 60)
+            return;
+        const double wall = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        const double n = double(frames);
+        std::printf("[stats] t=%s frames/s %.1f draw calls %.1f screens filled %.2f frame cpu %.2f ms\n",
+                    formatSeconds(gameTime).c_str(), wall > 0 ? n / wall : 0.0, drawCalls / n, screens / n, cpuMs / n);
+        std::fflush(stdout);
+        *this = FrameStats{};
+    }
+};
+
+} // namespace
+
 std::string defaultAssetRoot(const char* installedRoot, const char* buildRoot) {
     if (const char* env = std::getenv("BRINDLEWICK_ASSETS"); env && *env) return env;
     namespace fs = std::filesystem;
@@ -210,7 +248,8 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         std::fprintf(stderr, "brindlewick: %s\n", error.c_str());
         return 2;
     }
-    const bool offscreen = !o.headless && (!o.screenshot.empty() || o.screenshotEvery > 0);
+    const bool offscreen = !o.headless && (!o.screenshot.empty() || o.screenshotEvery > 0 ||
+                                           (o.stats && (o.frames || o.seconds)));
     const bool window = !o.headless && !offscreen;
     std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     if (!o.logFile.empty()) {
@@ -311,6 +350,10 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
     int exitCode = 0;
     bool shotTried = false;
     bool everyFailed = false;
+    FrameStats stats;
+    double lastCpu = 0;
+    if (o.stats && director->getView() && director->getView()->renderer())
+        director->getView()->renderer()->setCountFill(true);
     bool textsDumped = false;
     auto dumpTexts = [director] {
         for (const std::string& line : describeShownTexts(director->getRunningScene()))
@@ -371,6 +414,12 @@ int runApplication(Application& app, const RunOptions& o, const RunnerHooks& hoo
         if (hooks.beforeStep) hooks.beforeStep(now);
         director->mainLoop(static_cast<float>(kStep));
         ++frame;
+        if (o.stats) {
+            // frame to frame: the rasteriser's threads may finish a frame's work after the loop
+            const double cpu = processCpuMs();
+            if (frame > 1) stats.add(view, cpu - lastCpu, now + kStep);
+            lastCpu = cpu;
+        }
         settings.flushIfDirty();
 
         if (view && !o.screenshot.empty() && frame >= shotFrame) {

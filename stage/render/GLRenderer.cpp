@@ -175,6 +175,7 @@ struct GLRenderer::Impl {
         GLint filter = texture->isAntiAlias() ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        handle.filter = filter;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -341,6 +342,12 @@ void GLRenderer::setTarget(unsigned framebuffer, int width, int height) {
     impl_->targetHeight = height;
 }
 
+void GLRenderer::pixelsPerUnit(const FrameSetup& frame, float& x, float& y) const {
+    const Impl& gl = *impl_;
+    x = frame.width != 0 ? frame.areaWidth * static_cast<float>(gl.targetWidth) / frame.width : 1;
+    y = frame.height != 0 ? frame.areaHeight * static_cast<float>(gl.targetHeight) / frame.height : 1;
+}
+
 void GLRenderer::onBeginFrame(const FrameSetup& frame) {
     Impl& gl = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.target);
@@ -387,7 +394,13 @@ void GLRenderer::submit(const Batch& batch) {
     bool masking = gl.stencil.mode == StencilState::Mode::WriteMask;
     BuiltProgram program = gl.textured;
     float threshold = 1;
-    if (masking && gl.stencil.alphaThreshold < 1) {
+    // a mask marks where its texels are above the threshold: where they are all opaque, every
+    // pixel marks, and the white texel serves without the alpha test's discard
+    const bool solidMask = masking && batch.opaqueColours &&
+                           (!batch.texture || batch.texture->isOpaque() || batch.state.opaqueTexels);
+    if (solidMask) {
+        texture = gl.white;
+    } else if (masking && gl.stencil.alphaThreshold < 1) {
         program = gl.alphaTest;
         threshold = gl.stencil.alphaThreshold;
     } else if (batch.state.program) {
@@ -400,10 +413,21 @@ void GLRenderer::submit(const Batch& batch) {
         glBindTexture(GL_TEXTURE_2D, texture);
         gl.boundTexture = texture;
     }
+    // texels shown one to one on whole pixels are sampled at their centres: nearest reads one texel
+    // where linear reads four for the same colour
+    if (batch.texture && !solidMask) {
+        Texture::Handle& handle = batch.texture->handle();
+        const int filter = (!batch.texture->isAntiAlias() || batch.pixelExact) ? GL_NEAREST : GL_LINEAR;
+        if (handle.filter != filter) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            handle.filter = filter;
+        }
+    }
     // an opaque batch drawn "over" replaces what is below: skipping the blend saves a read per pixel
     bool opaque = batch.opaqueColours && !batch.state.program &&
                   batch.state.blend == BlendFunc::alphaPremultiplied() &&
-                  (!batch.texture || batch.texture->isOpaque());
+                  (!batch.texture || batch.texture->isOpaque() || batch.state.opaqueTexels);
     gl.setBlending(!opaque);
     gl.setBlend(batch.state.blend);
     gl.drawArrays(batch.vertices, batch.vertexCount, batch.indices, batch.indexCount);
@@ -422,7 +446,7 @@ void GLRenderer::onStencil(const StencilState& state) {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(state.writeBit);
         glClearStencil(0);
-        if (state.writeBit)
+        if (state.writeBit && state.clearFirst)
             glClear(GL_STENCIL_BUFFER_BIT);
         glStencilFunc(GL_ALWAYS, static_cast<GLint>(state.writeBit), state.writeBit);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);

@@ -46,6 +46,7 @@ class GLRenderer : public Renderer {
     void onEndFrame() override;
     void submit(const Batch& batch) override;
     void onStencil(const StencilState& state) override;
+    void pixelsPerUnit(const FrameSetup& frame, float& x, float& y) const override;
 
   private:
     std::unique_ptr<Impl> impl_;

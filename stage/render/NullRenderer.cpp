@@ -17,6 +17,7 @@ void NullRenderer::submit(const Batch& batch) {
     r.vertices.assign(batch.vertices, batch.vertices + batch.vertexCount);
     r.indices.assign(batch.indices, batch.indices + batch.indexCount);
     r.stencil = current_.mode;
+    r.pixelExact = batch.pixelExact;
     batches_.push_back(std::move(r));
 }
 

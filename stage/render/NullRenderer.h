@@ -17,6 +17,7 @@ class NullRenderer : public Renderer {
         std::vector<Vertex> vertices;
         std::vector<std::uint16_t> indices;
         StencilState::Mode stencil = StencilState::Mode::Off;
+        bool pixelExact = false;
     };
 
     /// The batches of the frame being drawn or, after `endFrame`, of the frame just drawn.

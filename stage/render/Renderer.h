@@ -19,6 +19,9 @@ struct DrawState {
     BlendFunc blend = BlendFunc::alphaPremultiplied();
     /// Null: the built-in textured program. The program must outlive the frame.
     ShaderProgram* program = nullptr;
+    /// Every texel these draws sample is opaque, though the texture as a whole is not (the opaque
+    /// strips of a picture): with opaque vertex colours the backend may skip blending.
+    bool opaqueTexels = false;
     bool operator==(const DrawState&) const = default;
 };
 
@@ -29,7 +32,13 @@ struct RenderStats {
     int vertices = 0;
     int indices = 0;
     int stencilLevels = 0; // clipping levels opened
+    int stencilClears = 0; // full-surface stencil clears a clipping level needed
     int textureUploads = 0;
+    /// Area rasterised, in screens (the shown rectangle is 1), when fill counting is on: every
+    /// triangle inside the shown rectangle, whether or not the stencil lets it through.
+    double filledScreens = 0;
+    /// The part of `filledScreens` drawn into stencil masks.
+    double maskScreens = 0;
 };
 
 /// What nodes draw through. The director brackets a frame with `beginFrame` / `endFrame` and hands
@@ -87,7 +96,8 @@ class Renderer {
                        const std::uint16_t* indices, std::size_t indexCount, const DrawState& state = {});
     /// Covers the whole shown rectangle with a colour at an opacity (fades through a colour).
     void fillScreen(const Color3B& color, std::uint8_t opacity);
-    /// Hands what is queued to the backend now (state changes and frame end do it by themselves).
+    /// Closes the batch being gathered (state changes do it by themselves). The frame's batches
+    /// reach the backend at `endFrame`: draws that later opaque ones cover are left out first.
     void flush();
 
     /// Clipping, as a stack of levels (at most 8; deeper levels log once and do not clip).
@@ -117,6 +127,11 @@ class Renderer {
     /// draws from a freed texture.
     static void textureGoing(const Texture* texture);
 
+    /// Counts the area each batch covers (`RenderStats::filledScreens`). Off by default: it costs a
+    /// pass over every triangle, which only the statistics and the benchmarks want.
+    void setCountFill(bool on) { countFill_ = on; }
+    bool countsFill() const { return countFill_; }
+
     const RenderStats& frameStats() const { return stats_; }
     const RenderStats& lastFrameStats() const { return lastStats_; }
 
@@ -124,7 +139,8 @@ class Renderer {
     struct StencilState {
         enum class Mode { Off, WriteMask, Test };
         Mode mode = Mode::Off;
-        unsigned writeBit = 0; // WriteMask: the bit being marked (cleared first)
+        unsigned writeBit = 0; // WriteMask: the bit being marked
+        bool clearFirst = false; // WriteMask: the bit holds an earlier mask of this frame; clear it
         float alphaThreshold = 1;
         unsigned testMask = 0; // Test: bits compared ...
         unsigned testRef = 0;  // ... against these values
@@ -141,7 +157,14 @@ class Renderer {
         std::size_t indexCount = 0;
         /// Every vertex colour is fully opaque (with an opaque texture, blending can be skipped).
         bool opaqueColours = false;
+        /// Every quad shows its texels one to one on whole pixels, upright: each pixel centre falls
+        /// on a texel centre, so nearest filtering gives what linear would, for less work.
+        bool pixelExact = false;
     };
+
+    /// The surface's pixels per world unit across and up, for the frame being drawn (backends that
+    /// know their surface say; the base takes one pixel per unit).
+    virtual void pixelsPerUnit(const FrameSetup& frame, float& x, float& y) const;
 
     virtual void onBeginFrame(const FrameSetup& frame) = 0;
     virtual void onEndFrame() = 0;
@@ -151,13 +174,47 @@ class Renderer {
     RenderStats stats_;
 
   private:
+    struct Box {
+        float x0, y0, x1, y1;
+    };
     struct Level {
         unsigned bit;
         bool inverted;
         bool active; // false past the hardware's levels: nothing is clipped
+        // where the mask may have marked (world boxes of what was drawn into it); unknown when a
+        // mask draw was not a set of quads in the frame's own projection
+        std::vector<Box> holes;
+        bool holesKnown = true;
     };
 
+    // A frame is recorded and handed to the backend at its end (or when a texture it uses dies), so
+    // that what later opaque draws cover can be left out of earlier ones.
+    struct Command {
+        bool isStencil = false;
+        StencilState stencil; // isStencil: the state to set
+        Texture* texture = nullptr;
+        DrawState state;
+        std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool opaqueColours = false;
+        bool pixelExact = false;
+        bool quadsOnly = true;   // four vertices and six indices per upright-or-not rectangle
+        bool ownProjection = true; // drawn through the frame's projection, not a pushed one
+        StencilState::Mode mode = StencilState::Mode::Off;
+        std::array<float, 16> projection{};
+    };
+    void stencil(const StencilState& state);
+    void play();
+    void leaveOutCovered(std::size_t from);
+    bool records(const Texture* texture) const;
+
+    void appendQuads(const Quad* quads, std::size_t count);
+    // inside inverted clipping, draws the parts of upright quads away from every mask without the
+    // stencil test; true when it took the quads
+    bool drawAroundHoles(Texture* texture, const Quad* quads, std::size_t count, const DrawState& state);
+    bool quadPixelExact(const Quad& q) const;
+
     bool accepts(Texture* texture, const DrawState& state, std::size_t vertexCount);
+    double screensCovered(const Vertex* vertices, const std::uint16_t* indices, std::size_t indexCount) const;
     void applyTestState();
 
     bool inFrame_ = false;
@@ -170,6 +227,19 @@ class Renderer {
     std::vector<Level> levels_;
     std::vector<std::array<float, 16>> projections_;
     bool warnedDepth_ = false;
+    std::vector<Command> commands_;
+    std::vector<Vertex> frameVertices_;
+    std::vector<std::uint16_t> frameIndices_;
+    std::vector<Vertex> playVertices_;
+    std::vector<std::uint16_t> playIndices_;
+    bool batchQuadsOnly_ = true;
+    StencilState::Mode mode_ = StencilState::Mode::Off;
+    unsigned dirtyBits_ = 0; // stencil bits marked since the frame began
+    StencilState testState_;
+    bool batchPixelExact_ = true;
+    float pixelsX_ = 1, pixelsY_ = 1;
+    bool countFill_ = false;
+    bool masking_ = false;
     RenderStats lastStats_;
 };
 

@@ -4,6 +4,8 @@
 #include "stage/render/Renderer.h"
 #include "stage/util/Log.h"
 
+#include <sstream>
+
 namespace stage {
 
 namespace {
@@ -50,7 +52,54 @@ std::shared_ptr<Texture> Texture::createFromFile(const std::string& assetPath) {
         texture->opaque_ = allOpaque(image);
         texture->pixels_ = std::move(image);
     }
+    const std::string stripsPath = assetPath + ".strips";
+    if (Assets::shared().exists(stripsPath)) {
+        auto text = readAsset(stripsPath, error);
+        if (text)
+            texture->setStripsFromText(std::string(text->begin(), text->end()), stripsPath);
+    }
     return texture;
+}
+
+bool Texture::setStripsFromText(const std::string& text, const std::string& source) {
+    hasStrips_ = false;
+    strips_.clear();
+    std::istringstream in(text);
+    std::string word;
+    int format = 0, w = 0, h = 0;
+    if (!(in >> word >> format >> w >> h) || word != "strips" || format != 1) {
+        logError("texture %s: %s: the first line is not \"strips 1 WIDTH HEIGHT\"; drawn whole", name_.c_str(),
+                 source.c_str());
+        return false;
+    }
+    if (w != width_ || h != height_) {
+        logError("texture %s: %s: made for %dx%d, the picture is %dx%d; drawn whole", name_.c_str(), source.c_str(),
+                 w, h, width_, height_);
+        return false;
+    }
+    std::vector<Strip> strips;
+    Strip s;
+    int opaque = 0;
+    while (in >> s.x >> s.y >> s.w >> s.h >> opaque) {
+        if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > w || s.y + s.h > h || (opaque != 0 && opaque != 1)) {
+            logError("texture %s: %s: strip %zu (%d %d %d %d %d) is not inside the picture; drawn whole",
+                     name_.c_str(), source.c_str(), strips.size() + 1, s.x, s.y, s.w, s.h, opaque);
+            return false;
+        }
+        s.opaque = opaque == 1;
+        strips.push_back(s);
+    }
+    if (!in.eof()) {
+        logError("texture %s: %s: strip %zu is not five numbers; drawn whole", name_.c_str(), source.c_str(),
+                 strips.size() + 1);
+        return false;
+    }
+    // one translucent strip over everything is the picture itself
+    if (strips.size() == 1 && !strips[0].opaque && strips[0].w == w && strips[0].h == h)
+        return true;
+    strips_ = std::move(strips);
+    hasStrips_ = true;
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::createFromImage(Image image, const std::string& name) {
@@ -76,6 +125,8 @@ void Texture::setImage(Image image) {
     height_ = image.height;
     opaque_ = allOpaque(image);
     pixels_ = std::move(image);
+    hasStrips_ = false;
+    strips_.clear();
     fromFile_ = false;
     decodeFailed_ = false;
     ++version_;

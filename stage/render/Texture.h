@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -47,6 +48,22 @@ class Texture {
     /// True when every pixel is known to be fully opaque (false until the pixels are known).
     bool isOpaque() const { return opaque_; }
 
+    /// A part of the picture that holds pixels, in pixels (origin top-left). `opaque`: every texel
+    /// filtering may read for it is opaque.
+    struct Strip {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool opaque = false;
+    };
+    /// The parts of a file picture that hold pixels, read from "<asset path>.strips" beside it (the
+    /// asset build writes one for large, mostly transparent pictures). A sprite showing the whole
+    /// picture draws these instead of one quad: nothing of the transparent rest, and the opaque
+    /// parts without blending. Meaningful only when `hasStrips`; none there means nothing to draw.
+    bool hasStrips() const { return hasStrips_; }
+    const std::vector<Strip>& strips() const { return strips_; }
+    /// Reads a strips file's text for this texture; false (logged, naming `source`) when it does not
+    /// describe this picture, and the texture is then drawn whole.
+    bool setStripsFromText(const std::string& text, const std::string& source);
+
     /// Linear filtering (the default) or nearest (pixel art, digit maps).
     void setAntiAlias(bool on);
     bool isAntiAlias() const { return antiAlias_; }
@@ -67,6 +84,7 @@ class Texture {
         unsigned owner = 0;
         std::uint64_t version = 0;
         std::uint64_t failedVersion = 0; // the version that could not be uploaded (logged once)
+        int filter = 0;                  // the GL filter set on it now
     };
     Handle& handle() const { return handle_; }
 
@@ -85,6 +103,8 @@ class Texture {
     bool antiAlias_ = true;
     bool decodeFailed_ = false;
     bool opaque_ = false;
+    bool hasStrips_ = false;
+    std::vector<Strip> strips_;
     std::uint64_t version_ = 1;
     std::optional<Image> pixels_;
     mutable Handle handle_;

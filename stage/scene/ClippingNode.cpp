@@ -47,6 +47,15 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
             Node::visit(renderer, parentToWorld, parentDirty);
         return;
     }
+    // children that show nothing (hidden, or squashed to nothing) need no mask either: in the dark
+    // chapters the hero's light clip keeps drawing its mask while the hero carries no light
+    bool anyShown = false;
+    for (std::size_t i = 0; i < getChildrenCount() && !anyShown; ++i) {
+        const Node* child = getChildAt(i);
+        anyShown = child->isVisible() && child->getScaleX() != 0 && child->getScaleY() != 0;
+    }
+    if (!anyShown)
+        return;
     AffineTransform world = parentToWorld * getNodeToParentTransform();
     RefPtr<Node> stencil = stencil_; // a draw may replace the stencil
     renderer.beginStencilMask(alphaThreshold_, inverted_);

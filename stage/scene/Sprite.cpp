@@ -7,6 +7,7 @@
 #include "stage/render/TextureCache.h"
 #include "stage/util/Log.h"
 
+#include <vector>
 #include <utility>
 
 namespace stage {
@@ -231,7 +232,59 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& m) {
     DrawState state;
     state.blend = blend_;
     state.program = program_.get();
-    renderer.drawQuad(frame_->getTexture(), q, state);
+    Texture* texture = frame_->getTexture();
+    if (texture && texture->hasStrips() && showsWholeTexture()) {
+        drawStrips(renderer, q, state);
+        return;
+    }
+    renderer.drawQuad(texture, q, state);
+}
+
+bool Sprite::showsWholeTexture() const {
+    const Texture* texture = frame_->getTexture();
+    const Rect& r = frame_->getRect();
+    const Size& whole = frame_->getOriginalSize();
+    return !frame_->isRotated() && r.origin.x == 0 && r.origin.y == 0 &&
+           r.size.width == static_cast<float>(texture->pixelsWide()) &&
+           r.size.height == static_cast<float>(texture->pixelsHigh()) && whole.width == r.size.width &&
+           whole.height == r.size.height;
+}
+
+void Sprite::drawStrips(Renderer& renderer, const Quad& q, const DrawState& state) {
+    Texture* texture = frame_->getTexture();
+    const float w = static_cast<float>(texture->pixelsWide()), h = static_cast<float>(texture->pixelsHigh());
+    // the whole quad maps texture coordinates to world points affinely: u along bl->br, v along bl->tl
+    const float du = q.br.u - q.bl.u, dv = q.tl.v - q.bl.v;
+    if (du == 0 || dv == 0) {
+        renderer.drawQuad(texture, q, state);
+        return;
+    }
+    auto at = [&](float u, float v) {
+        const float fu = (u - q.bl.u) / du, fv = (v - q.bl.v) / dv;
+        Vertex p = q.bl;
+        p.x = q.bl.x + fu * (q.br.x - q.bl.x) + fv * (q.tl.x - q.bl.x);
+        p.y = q.bl.y + fu * (q.br.y - q.bl.y) + fv * (q.tl.y - q.bl.y);
+        p.u = u;
+        p.v = v;
+        return p;
+    };
+    thread_local std::vector<Quad> opaque, blended;
+    opaque.clear();
+    blended.clear();
+    for (const Texture::Strip& s : texture->strips()) {
+        const float u0 = static_cast<float>(s.x) / w, u1 = static_cast<float>(s.x + s.w) / w;
+        const float v0 = static_cast<float>(s.y) / h, v1 = static_cast<float>(s.y + s.h) / h;
+        Quad part;
+        part.bl = at(u0, v1);
+        part.br = at(u1, v1);
+        part.tl = at(u0, v0);
+        part.tr = at(u1, v0);
+        (s.opaque ? opaque : blended).push_back(part);
+    }
+    DrawState opaqueState = state;
+    opaqueState.opaqueTexels = true;
+    renderer.drawQuads(texture, opaque.data(), opaque.size(), opaqueState);
+    renderer.drawQuads(texture, blended.data(), blended.size(), state);
 }
 
 } // namespace stage

@@ -14,6 +14,7 @@ namespace stage {
 
 class ShaderProgram;
 class Texture;
+struct DrawState;
 
 /// A node that shows one sprite frame: an image file, or a named frame of the sprite-frame cache.
 /// Its content size is the frame's untrimmed size; the trimmed picture is drawn where trimming took
@@ -89,6 +90,9 @@ class Sprite : public Node, public FrameDisplay {
 
   private:
     void updateLocalQuad() const;
+    bool showsWholeTexture() const;
+    // a picture with strips: the parts that hold pixels, the opaque ones without blending
+    void drawStrips(Renderer& renderer, const Quad& whole, const DrawState& state);
 
     RefPtr<SpriteFrame> frame_;
     std::shared_ptr<ShaderProgram> program_;

@@ -3,14 +3,18 @@
 //   sheetpack sheet --name NAME --out DIR [--max N] [--page N] [--padding N] [--extrude N] SOURCE...
 //     --page N: a sheet bigger than N x N goes on pages of at most that (0: one picture; see Sheet.h)
 //   sheetpack image SOURCE.svg OUTPUT.png|OUTPUT.jpg
+//     a PNG gets "OUTPUT.png.strips" beside it: the parts that hold pixels (see Strips.h), or the
+//     whole picture as one translucent strip when cutting it would save little
 //
 // Exit status 0 on success; on any failure one line on stderr naming the sheet or file, status 1.
 #include "tools/sheetpack/Sheet.h"
+#include "tools/sheetpack/Strips.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,13 @@ int runImage(const std::vector<std::string>& args) {
         sheetpack::writeJpeg(pixels, output);
     } else if (endsWith(output, ".png")) {
         sheetpack::writePng(pixels, output);
+        auto strips = sheetpack::coverStrips(pixels);
+        if (!sheetpack::stripsWorthIt(pixels.width, pixels.height, strips))
+            strips = {{sheetpack::Rect{0, 0, pixels.width, pixels.height}, false}};
+        std::ofstream file(output + ".strips", std::ios::binary | std::ios::trunc);
+        file << sheetpack::stripsText(pixels.width, pixels.height, strips);
+        if (!file.flush())
+            throw std::runtime_error(output + ".strips: cannot write");
     } else {
         throw std::runtime_error(output + ": the image name must end in .png or .jpg");
     }

@@ -243,6 +243,11 @@ TEST_F(ItemsTest, StackedGiftBoxesEachKeepTheirOwnKindAndCount) {
     EXPECT_EQ(childrenTagged(game, 2), 3); // glows
     EXPECT_EQ(game->gifts[0].dim->getOpacity(), 128);
     EXPECT_EQ(game->gifts[0].dim->getLocalZOrder(), 200);
+    // three veils of 128 are drawn as one that lets through what they let through: (127/255)^3
+    EXPECT_FALSE(game->gifts[0].dim->isVisible());
+    EXPECT_FALSE(game->gifts[1].dim->isVisible());
+    EXPECT_TRUE(game->gifts[2].dim->isVisible());
+    EXPECT_EQ(game->gifts[2].dim->getOpacity(), 223);
     EXPECT_EQ(game->gifts[0].boxMenu->getLocalZOrder(), 202);
     EXPECT_EQ(game->gifts[0].glow->getLocalZOrder(), 201);
     EXPECT_EQ(endButtons(game), (std::vector<bool>{false, false, false, false}));
@@ -273,6 +278,8 @@ TEST_F(ItemsTest, StackedGiftBoxesEachKeepTheirOwnKindAndCount) {
     EXPECT_EQ(feather->getParent(), game);
     EXPECT_EQ(childrenTagged(game, 3), 1);
     EXPECT_EQ(childrenTagged(game, 4), 2);
+    EXPECT_TRUE(game->gifts[1].dim->isVisible());
+    EXPECT_EQ(game->gifts[1].dim->getOpacity(), 192) << "two veils' worth";
     EXPECT_EQ(endButtons(game), (std::vector<bool>{false, false, false, false}));
 
     close(game, game->gifts[1]);

@@ -56,7 +56,11 @@ TEST(Renderer, BatchesRunsOfTheSameTextureAndState) {
 TEST(Renderer, LongRunsSplitAtSixteenBitIndices) {
     NullRenderer renderer;
     renderer.setRecording(false);
-    std::vector<Quad> quads(20000, unitQuad(0));
+    // see-through, so that none hides another
+    Quad q = unitQuad(0);
+    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+        v->a = 128;
+    std::vector<Quad> quads(20000, q);
     renderer.beginFrame(0, 0, 10, 10);
     renderer.drawQuads(nullptr, quads.data(), quads.size());
     renderer.endFrame();
@@ -109,15 +113,17 @@ TEST(Renderer, ClippingDeeperThanTheStencilClipsNothingAndShowsNoMask) {
     renderer.beginFrame(0, 0, 10, 10);
     for (int i = 0; i < 9; ++i) {
         renderer.beginStencilMask(1, false);
-        if (i < 8)
-            renderer.endStencilMask();
+        renderer.endStencilMask();
     }
-    // the ninth mask writes no bit
-    EXPECT_EQ(renderer.stencilChanges().back().mode, Mode::WriteMask);
-    EXPECT_EQ(renderer.stencilChanges().back().writeBit, 0u);
-    renderer.endStencilMask();
-    EXPECT_EQ(renderer.stencilChanges().back().testMask, 0xFFu);
     renderer.endFrame();
+    // the frame reaches the backend at its end: the changes are read from there
+    std::vector<Renderer::StencilState> masks, tests;
+    for (const auto& s : renderer.stencilChanges())
+        (s.mode == Mode::WriteMask ? masks : tests).push_back(s);
+    ASSERT_EQ(masks.size(), 9u);
+    EXPECT_EQ(masks.back().writeBit, 0u) << "the ninth mask writes no bit";
+    ASSERT_GE(tests.size(), 2u);
+    EXPECT_EQ(tests[tests.size() - 2].testMask, 0xFFu) << "and the test stays that of the eight";
 }
 
 TEST(Renderer, ProjectionMapsTheShownRectangleToClipSpace) {
@@ -188,6 +194,169 @@ TEST(Renderer, ATextureDyingMidFrameIsDrawnFirst) {
     renderer.drawQuad(nullptr, Quad{});
     renderer.endFrame();
     EXPECT_EQ(renderer.lastFrameStats().drawCalls, 2);
+}
+
+} // namespace
+} // namespace stage
+
+namespace stage {
+namespace {
+
+Quad box(float x0, float y0, float x1, float y1, float tw = 0, float th = 0) {
+    Quad q;
+    q.bl.x = q.tl.x = x0, q.br.x = q.tr.x = x1;
+    q.bl.y = q.br.y = y0, q.tl.y = q.tr.y = y1;
+    q.bl.u = q.tl.u = 0, q.br.u = q.tr.u = tw ? (x1 - x0) / tw : 1;
+    q.tl.v = q.tr.v = 0, q.bl.v = q.br.v = th ? (y1 - y0) / th : 1;
+    return q;
+}
+
+// Sibling clipping nodes take bits not yet marked in the frame: a bit is cleared (a pass over the
+// whole surface) only when all eight have been used.
+TEST(Renderer, SiblingClipsTakeFreshStencilBitsBeforeClearingOne) {
+    NullRenderer renderer;
+    renderer.beginFrame(0, 0, 10, 10);
+    for (int i = 0; i < 9; ++i) {
+        renderer.beginStencilMask(1, true);
+        renderer.endStencilMask();
+        renderer.popStencil();
+    }
+    renderer.endFrame();
+    std::vector<unsigned> bits;
+    std::vector<bool> clears;
+    for (const auto& s : renderer.stencilChanges())
+        if (s.mode == Mode::WriteMask) {
+            bits.push_back(s.writeBit);
+            clears.push_back(s.clearFirst);
+        }
+    EXPECT_EQ(bits, (std::vector<unsigned>{1, 2, 4, 8, 16, 32, 64, 128, 1}));
+    EXPECT_EQ(clears, (std::vector<bool>{false, false, false, false, false, false, false, false, true}));
+    EXPECT_EQ(renderer.lastFrameStats().stencilClears, 1);
+}
+
+// Inside an inverted clip, a quad is drawn without the stencil test away from the mask's boxes and
+// with it over them, each pixel once; inside a normal clip everything stays tested.
+TEST(Renderer, InvertedClipsTestOnlyOverTheirMasks) {
+    auto texture = test::solidTexture(100, 100, {255, 255, 255, 255});
+    for (bool inverted : {true, false}) {
+        NullRenderer renderer;
+        renderer.setCountFill(true);
+        renderer.beginFrame(0, 0, 100, 100);
+        renderer.beginStencilMask(0.1f, inverted);
+        renderer.drawQuad(texture.get(), box(40, 40, 60, 60));
+        renderer.endStencilMask();
+        renderer.drawQuad(texture.get(), box(0, 0, 100, 100, 100, 100));
+        renderer.popStencil();
+        renderer.endFrame();
+        double open = 0, tested = 0;
+        for (const auto& b : renderer.batches()) {
+            if (b.stencil == Renderer::StencilState::Mode::WriteMask)
+                continue;
+            double area = 0;
+            for (std::size_t i = 0; i + 3 < b.vertices.size(); i += 4)
+                area += (b.vertices[i + 1].x - b.vertices[i].x) * (b.vertices[i + 2].y - b.vertices[i].y);
+            (b.stencil == Renderer::StencilState::Mode::Test ? tested : open) += area;
+        }
+        if (inverted) {
+            EXPECT_DOUBLE_EQ(open, 100 * 100 - 20 * 20);
+            EXPECT_DOUBLE_EQ(tested, 20 * 20);
+        } else {
+            EXPECT_DOUBLE_EQ(open, 0);
+            EXPECT_DOUBLE_EQ(tested, 100 * 100);
+        }
+        EXPECT_NEAR(renderer.lastFrameStats().filledScreens, 1.04, 1e-6) << "the mask and the picture";
+    }
+}
+
+// Nearest filtering is chosen for a batch only when every quad shows texels one to one on whole pixels.
+TEST(Renderer, PixelExactBatchesAreThoseShownOneToOneOnWholePixels) {
+    auto texture = test::solidTexture(32, 32, {255, 255, 255, 255});
+    // a piece of a quad at (10, 20) cut half a pixel in: it starts half a texel in as well
+    Quad halfCut = box(10, 20, 42, 52, 32, 32);
+    halfCut.bl.x = halfCut.tl.x = 10.5f;
+    halfCut.bl.u = halfCut.tl.u = 0.5f / 32;
+    struct Case {
+        const char* name;
+        Quad quad;
+        bool exact;
+    } cases[] = {
+        {"one to one, whole pixels", box(10, 20, 42, 52, 32, 32), true},
+        {"half a pixel off", box(10.5f, 20, 42.5f, 52, 32, 32), false},
+        {"scaled up", box(10, 20, 74, 84, 64, 64), false}, // 32 texels over 64 pixels
+        {"cut mid-pixel, grids agree", halfCut, true},
+    };
+    for (const Case& c : cases) {
+        NullRenderer renderer;
+        renderer.beginFrame(0, 0, 100, 100);
+        renderer.drawQuad(texture.get(), c.quad);
+        renderer.endFrame();
+        ASSERT_EQ(renderer.batches().size(), 1u) << c.name;
+        EXPECT_EQ(renderer.batches()[0].pixelExact, c.exact) << c.name;
+    }
+}
+
+} // namespace
+} // namespace stage
+
+namespace stage {
+namespace {
+
+double areaOf(const NullRenderer::Recorded& b) {
+    double area = 0;
+    for (std::size_t i = 0; i + 3 < b.vertices.size(); i += 4)
+        area += std::abs((b.vertices[i + 1].x - b.vertices[i].x) * (b.vertices[i + 2].y - b.vertices[i].y));
+    return area;
+}
+
+// What a later opaque draw covers is left out of earlier draws; see-through, blended or clipped
+// covers hide nothing.
+TEST(Renderer, DrawsCoveredByLaterOpaqueOnesAreLeftOut) {
+    auto below = test::solidTexture(100, 100, {0, 0, 255, 255});
+    auto cover = test::solidTexture(100, 100, {255, 0, 0, 255});
+    auto haze = test::solidTexture(100, 100, {255, 0, 0, 128});
+    DrawState additive;
+    additive.blend = BlendFunc::additive();
+    struct Case {
+        const char* name;
+        Texture* top;
+        DrawState state;
+        std::uint8_t alpha;
+        double belowLeft; // area of the first draw that reaches the backend
+    } cases[] = {
+        {"opaque cover", cover.get(), {}, 255, 100 * 100 - 50 * 100},
+        {"faded cover", cover.get(), {}, 200, 100 * 100},
+        {"translucent picture", haze.get(), {}, 255, 100 * 100},
+        {"additive cover", cover.get(), additive, 255, 100 * 100},
+    };
+    for (const Case& c : cases) {
+        NullRenderer renderer;
+        renderer.beginFrame(0, 0, 100, 100);
+        renderer.drawQuad(below.get(), box(0, 0, 100, 100, 100, 100));
+        Quad top = box(0, 50, 100, 100, 100, 100);
+        for (Vertex* v : {&top.bl, &top.br, &top.tl, &top.tr})
+            v->a = c.alpha;
+        renderer.drawQuad(c.top, top, c.state);
+        renderer.endFrame();
+        ASSERT_EQ(renderer.batches().size(), 2u) << c.name;
+        EXPECT_DOUBLE_EQ(areaOf(renderer.batches()[0]), c.belowLeft) << c.name;
+        EXPECT_EQ(renderer.batches()[0].texture, below.get()) << c.name;
+    }
+
+    // a turned quad goes only when wholly covered; the kept parts keep their texture coordinates
+    NullRenderer renderer;
+    renderer.beginFrame(0, 0, 100, 100);
+    Quad turned = box(10, 10, 30, 30);
+    turned.tl.x -= 5, turned.tr.x -= 5;
+    renderer.drawQuad(below.get(), turned);
+    renderer.drawQuad(below.get(), box(0, 0, 100, 40, 100, 100)); // partly under the cover
+    renderer.drawQuad(cover.get(), box(0, 0, 50, 100, 100, 100));
+    renderer.endFrame();
+    ASSERT_EQ(renderer.batches().size(), 2u) << "the turned quad is gone";
+    const auto& kept = renderer.batches()[0].vertices;
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_FLOAT_EQ(kept[0].x, 50);
+    EXPECT_FLOAT_EQ(kept[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(kept[1].u, 1.0f);
 }
 
 } // namespace

@@ -88,3 +88,37 @@ TEST(Texture, CacheSharesAndForgetsUnusedTextures) {
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+TEST(Texture, StripsFilesThatDoNotDescribeThePictureAreLoggedAndIgnored) {
+    auto texture = test::solidTexture(64, 32, {255, 255, 255, 255});
+    struct Case {
+        const char* text;
+        bool accepted;
+        bool strips;
+        const char* logged;
+    } cases[] = {
+        {"strips 1 64 32\n0 0 16 16 1\n16 0 48 32 0\n", true, true, nullptr},
+        {"strips 1 64 32\n0 0 64 32 0\n", true, false, nullptr}, // the whole picture: one quad
+        {"strips 1 64 32\n", true, true, nullptr},               // nothing holds pixels
+        {"strips 2 64 32\n", false, false, "strips 1"},
+        {"strips 1 64 64\n0 0 16 16 1\n", false, false, "made for 64x64"},
+        {"strips 1 64 32\n60 0 16 16 1\n", false, false, "strip 1"},
+        {"strips 1 64 32\n0 0 16 16 2\n", false, false, "strip 1"},
+        {"strips 1 64 32\n0 0 16 16 1\n0 0 x\n", false, false, "strip 2"},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        EXPECT_EQ(texture->setStripsFromText(c.text, "t.png.strips"), c.accepted) << c.text;
+        EXPECT_EQ(texture->hasStrips(), c.strips) << c.text;
+        if (c.logged) {
+            EXPECT_GE(capture.count(c.logged), 1) << c.text;
+            EXPECT_GE(capture.count("t.png.strips"), 1) << c.text;
+        }
+    }
+}
+
+} // namespace
+} // namespace stage

@@ -1,5 +1,6 @@
 #include "stage/actions/ScaleActions.h"
 #include "stage/director/Director.h"
+#include "stage/render/NullRenderer.h"
 #include "stage/scene/ClippingNode.h"
 #include "stage/scene/LayerColor.h"
 #include "stage/scene/Scene.h"
@@ -123,6 +124,39 @@ TEST(ClippingNode, TheStencilRunsWithTheNode) {
     clip->removeFromParent();
     EXPECT_FALSE(other->isRunning());
     Director::resetForTests();
+}
+
+} // namespace
+} // namespace stage
+
+namespace stage {
+namespace {
+
+// A clip whose children show nothing (hidden or squashed to nothing) draws no mask.
+TEST(ClippingNode, ChildrenThatShowNothingNeedNoMask) {
+    struct Case {
+        const char* name;
+        bool visible;
+        float scale;
+        int levels;
+    } cases[] = {{"shown", true, 1, 1}, {"hidden", false, 1, 0}, {"squashed", true, 0, 0}};
+    for (const Case& c : cases) {
+        RefPtr<Node> root = Node::create();
+        auto* stencil = LayerColor::create(Color4B(255, 255, 255, 255), 10, 10);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setInverted(true);
+        auto* child = LayerColor::create(Color4B(255, 0, 0, 255), 20, 20);
+        child->setVisible(c.visible);
+        child->setScale(c.scale);
+        clip->addChild(child);
+        root->addChild(clip);
+        NullRenderer renderer;
+        renderer.beginFrame(0, 0, 100, 100);
+        root->visit(renderer, AffineTransform::IDENTITY, true);
+        renderer.endFrame();
+        EXPECT_EQ(renderer.lastFrameStats().stencilLevels, c.levels) << c.name;
+    }
+    AutoreleasePool::getInstance().clear();
 }
 
 } // namespace
