@@ -7,7 +7,7 @@
 // Counters per frame: CPU of the whole process (cpu_ms), draw calls, screens filled (all triangles, stencil masks included), the part
 // of it drawn into stencil masks, and the stencil clears the clipping needed.
 #include "bench/RealContent.h"
-#include "game/app/Keys.h"
+#include "game/core/Keys.h"
 #include "game/chapter/MainGame.h"
 #include "stage/director/Director.h"
 #include "stage/platform/View.h"
