@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The checker on the built asset root, with the registry of names the game uses when the runner can
 # print it (`brindlewick --list-assets`); without that flag, or without the runner, on content alone.
-# usage: contentcheck_assets.sh CONTENTCHECK ASSET_ROOT [BRINDLEWICK]
+# The story plan's term table is checked too when it is given.
+# usage: contentcheck_assets.sh CONTENTCHECK ASSET_ROOT [BRINDLEWICK] [STORY_PLAN]
 set -u
 check=$1
 root=$2
 game=${3:-}
+terms=()
+if [ -n "${4:-}" ]; then terms=(--terms "$4"); fi
 
 registry=""
 if [ -n "$game" ] && [ -x "$game" ]; then
@@ -19,6 +22,6 @@ if [ -n "$game" ] && [ -x "$game" ]; then
 fi
 
 if [ -n "$registry" ]; then
-  exec "$check" --assets "$root" --registry "$registry"
+  exec "$check" --assets "$root" --registry "$registry" "${terms[@]}"
 fi
-exec "$check" --assets "$root"
+exec "$check" --assets "$root" "${terms[@]}"

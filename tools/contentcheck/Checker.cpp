@@ -24,6 +24,8 @@ Result check(const Options& options) {
     checkLevels(ctx);
     checkSummaries(ctx);
     checkFirstTalking(ctx);
+    checkFrenchSpacing(ctx);
+    checkTerms(ctx, options.terms);
     checkParticles(ctx);
     checkRegistry(ctx, options.registry);
     return {std::move(ctx.findings), ctx.files};

@@ -10,6 +10,7 @@ namespace contentcheck {
 struct Options {
     std::vector<std::string> roots; ///< searched in order; the first root holding a path wins
     std::string registry;           ///< "KIND NAME" lines; empty: no registry
+    std::string terms;              ///< the story plan holding the term table; empty: no term check
 };
 
 struct Result {

@@ -30,6 +30,12 @@ void checkSummaries(Context& ctx);
 void checkFirstTalking(Context& ctx);
 /// "particles/*.plist": emitter keys and texture.
 void checkParticles(Context& ctx);
+/// French texts (dialogues, captions, tutorial): no plain space before ! ? : ; or inside « ».
+void checkFrenchSpacing(Context& ctx);
+/// The term table of the story plan (a markdown file; empty: skipped): every dialogue entry's speaker
+/// name is one of that character's names in its language, and every place a term row names uses
+/// that language's form of the item or power.
+void checkTerms(Context& ctx, const std::string& tableFile);
 /// The registry of names the code uses (lines "KIND NAME").
 void checkRegistry(Context& ctx, const std::string& registryFile);
 

@@ -42,13 +42,15 @@ std::vector<std::string> readLines(const fs::path& file) {
 } // namespace
 
 TEST(ContentCheck, BaseFixturePassesWithEveryLanguageAndScript) {
-    const auto result = check({{(kFixtures / "base").string()}, (kFixtures / "base.registry").string()});
+    const auto result = check(
+        {{(kFixtures / "base").string()}, (kFixtures / "base.registry").string(), (kFixtures / "base.terms").string()});
     EXPECT_TRUE(result.findings.empty()) << contentcheck::format(result.findings.front());
     EXPECT_GT(result.files, 30);
 }
 
 // Each case under fixtures/contentcheck/cases/ is an overlay on the base tree (its files win) and
-// the exact findings it must give; <case>.registry, when present, replaces the base registry.
+// the exact findings it must give; <case>.registry and <case>.terms, when present, replace the base
+// registry and term table.
 class ContentCheckCase : public testing::TestWithParam<std::string> {};
 
 TEST_P(ContentCheckCase, GivesExactlyItsFindings) {
@@ -63,6 +65,8 @@ TEST_P(ContentCheckCase, GivesExactlyItsFindings) {
     }
     options.roots.push_back((kFixtures / "base").string());
     options.registry = registry.string();
+    const fs::path terms = kFixtures / "cases" / (name + ".terms");
+    options.terms = (fs::exists(terms) ? terms : kFixtures / "base.terms").string();
     auto lines = findingLines(options);
     const auto expected = readLines(kFixtures / "cases" / (name + ".expected"));
     ASSERT_FALSE(expected.empty()) << "a case must expect at least one finding";
@@ -88,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ContentCheckCase, testing::ValuesIn(caseNames
                          });
 
 TEST(ContentCheck, MissingRootIsAFindingNotACrash) {
-    const auto result = check({{"/nonexistent/brindlewick-assets"}, ""});
+    const auto result = check({{"/nonexistent/brindlewick-assets"}, "", ""});
     ASSERT_EQ(result.findings.size(), 1u);
     EXPECT_EQ(contentcheck::format(result.findings[0]), "/nonexistent/brindlewick-assets: asset root is not a folder");
 }
