@@ -23,6 +23,21 @@ inline void loadSheets() {
     for (auto sheet : loadingAssets::sheets) frames.addSpriteFramesWithFile(std::string(sheet));
 }
 
+/// Every power owned (the first chosen) and every item in stock, on chapter 3: the chapter's HUD with
+/// every button and counter, and a pause panel with every toggle.
+inline void ownEverything() {
+    for (const BoolKey* owned : {&keys::smoke, &keys::meteor, &keys::fire, &keys::galaxy, &keys::sun, &keys::flower})
+        set(*owned, true);
+    set(keys::particleChoice, 1);
+    set(keys::helper, true);
+    set(keys::helpItemNumber, 2);
+    set(keys::quiteStart, true);
+    set(keys::quiteItemNumber, 3);
+    set(keys::relive, true);
+    set(keys::reliveItemNumber, 4);
+    set(keys::CurrentChapter, 3);
+}
+
 /// The real content for one benchmark: level 1 stored as the current level; everything cached is
 /// dropped again at the end.
 struct RealContent {

@@ -103,16 +103,7 @@ void BM_PausedChapter(benchmark::State& state) {
     bench::RealContent content;
     if (!openView(state))
         return;
-    for (const BoolKey* owned : {&keys::smoke, &keys::meteor, &keys::fire, &keys::galaxy, &keys::sun, &keys::flower})
-        set(*owned, true);
-    set(keys::particleChoice, 1);
-    set(keys::helper, true);
-    set(keys::helpItemNumber, 2);
-    set(keys::quiteStart, true);
-    set(keys::quiteItemNumber, 3);
-    set(keys::relive, true);
-    set(keys::reliveItemNumber, 4);
-    set(keys::CurrentChapter, 3);
+    bench::ownEverything();
     stage::Director* director = stage::Director::getInstance();
     director->runWithScene(MainGame::createScene());
     director->mainLoop(1.0f / 60);

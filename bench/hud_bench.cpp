@@ -59,16 +59,7 @@ void BM_DrawnFrameWithFullHud(benchmark::State& state) {
     }
     stage::Director* director = stage::Director::getInstance();
     bench::loadSheets();
-    for (const BoolKey* owned : {&keys::smoke, &keys::meteor, &keys::fire, &keys::galaxy, &keys::sun, &keys::flower})
-        set(*owned, true);
-    set(keys::particleChoice, 1);
-    set(keys::helper, true);
-    set(keys::helpItemNumber, 2);
-    set(keys::quiteStart, true);
-    set(keys::quiteItemNumber, 3);
-    set(keys::relive, true);
-    set(keys::reliveItemNumber, 4);
-    set(keys::CurrentChapter, 3);
+    bench::ownEverything();
     director->runWithScene(MainGame::createScene());
     director->mainLoop(1.0f / 60);
     MainGame* game = runningChapter();

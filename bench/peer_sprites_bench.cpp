@@ -5,6 +5,7 @@
 // the sheet packer trims them (what our content gets). Counters: CPU of the whole process per frame
 // (our thread and the rasteriser's) and, at the end, our CPU over SDL's for each count. Run with one rasteriser thread:
 //   LP_NUM_THREADS=1 SDL_VIDEODRIVER=offscreen build/default/bench/peer_sprites_bench
+#include "bench/PulsingDiscs.h"
 #include "stage/actions/Animate.h"
 #include "stage/actions/CompositeActions.h"
 #include "stage/actions/MoveActions.h"
@@ -33,8 +34,8 @@ namespace {
 
 using namespace stage;
 
-constexpr int kFrames = 8;
-constexpr int kCell = 32;
+constexpr int kFrames = bench::kDiscFrames;
+constexpr int kCell = bench::kDiscCell;
 constexpr int kWidth = 852, kHeight = 1136;
 
 double processCpuMs() {
@@ -43,24 +44,8 @@ double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// 256 x 32: eight frames of a pulsing disc (straight alpha).
 Image sheetImage() {
-    Image image;
-    image.width = kFrames * kCell;
-    image.height = kCell;
-    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const int frame = x / kCell;
-            const float r = 8 + static_cast<float>(frame), d = std::hypot(x % kCell + 0.5f - 16, y + 0.5f - 16);
-            std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            p[0] = static_cast<std::uint8_t>(120 + frame * 16);
-            p[1] = 200;
-            p[2] = static_cast<std::uint8_t>(255 - frame * 20);
-            p[3] = d < r ? 255 : 0;
-        }
-    }
-    return image;
+    return bench::pulsingDiscs();
 }
 
 // Where sprite i starts, how it drifts and how fast it walks its frames: the same for both sides.

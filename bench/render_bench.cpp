@@ -2,6 +2,7 @@
 // with 1,000 animated sprites of one sheet over it, and the sprites alone. Reports milliseconds per
 // frame (update + draw + GPU finish) and draw calls per frame; sprites of one sheet must batch.
 
+#include "bench/PulsingDiscs.h"
 #include "stage/actions/Animate.h"
 #include "stage/actions/CompositeActions.h"
 #include "stage/actions/MoveActions.h"
@@ -27,27 +28,13 @@ namespace {
 
 using namespace stage;
 
-constexpr int kFrames = 8; // frames in the sheet
-constexpr int kCell = 32;  // pixels per frame
+constexpr int kFrames = bench::kDiscFrames;
+constexpr int kCell = bench::kDiscCell;
 constexpr int kSprites = 1000;
 
 // A 256 x 32 sheet of eight frames of a pulsing disc, made in code.
 std::vector<SpriteFrame*> makeSheet() {
-    Image image;
-    image.width = kFrames * kCell;
-    image.height = kCell;
-    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            int frame = x / kCell;
-            float r = 8 + frame, d = std::hypot(x % kCell + 0.5f - 16, y + 0.5f - 16);
-            std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            p[0] = static_cast<std::uint8_t>(120 + frame * 16);
-            p[1] = 200;
-            p[2] = static_cast<std::uint8_t>(255 - frame * 20);
-            p[3] = d < r ? 255 : 0;
-        }
-    }
+    Image image = bench::pulsingDiscs();
     std::shared_ptr<Texture> sheet = Texture::createFromImage(std::move(image), "bench sheet");
     std::vector<SpriteFrame*> frames;
     for (int i = 0; i < kFrames; ++i)

@@ -31,6 +31,15 @@ using Gifts = std::vector<std::pair<int, int>>; // kind, count
 
 class VictoryTest : public chaptertest::RewardsFixture {
   protected:
+    /// The score bar's frames: its two bars and each reward marker, grey and coloured.
+    static void addScoreBarFrames() {
+        for (const char* item : {"helper", "quite", "relive", "smoke"}) {
+            addFrame(std::string("mainGame/") + item + "0.png", 40, 40);
+            addFrame(std::string("mainGame/") + item + ".png", 40, 40);
+        }
+        addFrame("schedule01.png", 500, 20);
+        addFrame("schedule02.png", 500, 20);
+    }
     /// The chapter entered as an older one (no coin laid fresh), with the coins of `coins` still to
     /// be collected.
     MainGame* openOlder(int level, int chapter, std::initializer_list<int> coins = {}) {
@@ -309,12 +318,7 @@ TEST_F(VictoryTest, CoinsCollectedPastAThresholdOpenItsGiftOverTheEndButtons) {
 }
 
 TEST_F(VictoryTest, ScoreBarFillsFromTheOldValueToTheNewAndColoursThePassedMarkers) {
-    for (const char* item : {"helper", "quite", "relive", "smoke"}) {
-        addFrame(std::string("mainGame/") + item + "0.png", 40, 40);
-        addFrame(std::string("mainGame/") + item + ".png", 40, 40);
-    }
-    addFrame("schedule01.png", 500, 20);
-    addFrame("schedule02.png", 500, 20);
+    addScoreBarFrames();
     struct Case {
         int level, chapter;
         std::function<void()> before;
@@ -489,12 +493,7 @@ TEST_F(VictoryTest, RewardsOfEachLevelAtItsThresholds) {
 // Each threshold already counts one below its label (99, 299, 599, 999): on a fresh store every
 // threshold passed opens one gift and colours its marker, in every level.
 TEST_F(VictoryTest, RewardThresholdsCountFromOneBelowTheirLabels) {
-    for (const char* item : {"helper", "quite", "relive", "smoke"}) {
-        addFrame(std::string("mainGame/") + item + "0.png", 40, 40);
-        addFrame(std::string("mainGame/") + item + ".png", 40, 40);
-    }
-    addFrame("schedule01.png", 500, 20);
-    addFrame("schedule02.png", 500, 20);
+    addScoreBarFrames();
     struct Case {
         int value;
         std::size_t gifts;
