@@ -67,7 +67,7 @@ void MainGame::failPlats() {
             platStartDir[index] = plat->getMoveDir();
         }
         if (get(keys::VemoMemory))
-            sprAddGray(plat);
+            effects.sprAddGray(plat);
         if (i == 3)
             failPlat = plat;
     }

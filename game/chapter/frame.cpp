@@ -108,7 +108,7 @@ void MainGame::platformUpdate(float dt) {
     };
     if (onStartPlat && currentPlat)
         player->setPosition(currentPlat->getPositionX(), standingY(currentPlat));
-    placeNode(signLine, Vec2(player->getPositionX() + 26, ScreenAnchors::center().y + 20));
+    placeNode(effects.signLine, Vec2(player->getPositionX() + 26, ScreenAnchors::center().y + 20));
 
     if (isStand) {
         slowTime = 0;
@@ -151,7 +151,7 @@ void MainGame::platformUpdate(float dt) {
         heroSpeedX = 0;
 
     player->setPosition(player->getPositionX() + heroSpeedX * dt, player->getPositionY() + jumpSpeed * dt);
-    placeNode(heroShadowNode,
+    placeNode(effects.heroShadowNode,
               Vec2(player->getPositionX() - heroSize.width / 2, player->getPositionY() - heroSize.height));
 
     const stage::Rect box(player->getPositionX() - heroSize.width / 2 + 62.5f, player->getPositionY(), 64, 8);
@@ -246,9 +246,9 @@ void MainGame::platformUpdate(float dt) {
         player->setDead();
     if (level == 2 || level == 3) {
         const Vec2 light(player->getPositionX() + 24, player->getPositionY() + 114);
-        placeNode(heroLight, light);
-        placeNode(heroStencilOuter, light);
-        placeNode(heroStencil, light);
+        placeNode(effects.heroLight, light);
+        placeNode(effects.heroStencilOuter, light);
+        placeNode(effects.heroStencil, light);
     }
 
     const float y = player->getPositionY();
@@ -295,7 +295,7 @@ void MainGame::nextLevel() {
             if (level == 2 || level == 3) {
                 auto* fog = stage::Sprite::create(std::string(mainGameAssets::fogBackImage));
                 fog->setPosition(ScreenAnchors::center() + Vec2(0, static_cast<float>(jumpScreenNum) * 1136));
-                addTo(fogClip, fog, 0);
+                addTo(effects.fogClip, fog, 0);
             }
         }
     }

@@ -109,9 +109,9 @@ void MainGame::menuCreate() {
     successSprite->setScale(0.1f);
     addChild(successSprite, 49);
     if (get(keys::VemoMemory)) {
-        sprAddGray(loseSprite01);
-        sprAddGray(loseSprite02);
-        sprAddGray(successSprite);
+        effects.sprAddGray(loseSprite01);
+        effects.sprAddGray(loseSprite02);
+        effects.sprAddGray(successSprite);
     }
 
     pauseBG02Sprite = stage::Sprite::create(str(hud::pausePanelImage));

@@ -55,19 +55,19 @@ bool MainGame::sunLight() const {
 }
 
 void MainGame::shrinkHeroLight(const char* fireLog, const char* plainLog) {
-    stopOn(heroLight);
-    stopOn(heroStencilOuter);
-    stopOn(heroStencil);
+    stopOn(effects.heroLight);
+    stopOn(effects.heroStencilOuter);
+    stopOn(effects.heroStencil);
     if (fireScale) {
         stage::log("%s", fireLog);
-        runOn(heroLight, scaleTo(0.5f, 0.6f));
-        runOn(heroStencilOuter, scaleTo(0.5f, 0.62f));
-        runOn(heroStencil, scaleTo(0.5f, 0.62f));
+        runOn(effects.heroLight, scaleTo(0.5f, 0.6f));
+        runOn(effects.heroStencilOuter, scaleTo(0.5f, 0.62f));
+        runOn(effects.heroStencil, scaleTo(0.5f, 0.62f));
     } else {
         stage::log("%s", plainLog);
-        runOn(heroLight, scaleTo(0.5f, 1.0f));
-        runOn(heroStencilOuter, scaleTo(0.5f, 1.0f));
-        runOn(heroStencil, scaleTo(0.5f, 1.0f));
+        runOn(effects.heroLight, scaleTo(0.5f, 1.0f));
+        runOn(effects.heroStencilOuter, scaleTo(0.5f, 1.0f));
+        runOn(effects.heroStencil, scaleTo(0.5f, 1.0f));
     }
 }
 
@@ -124,19 +124,19 @@ bool MainGame::onTouchBegan(stage::Touch* touch, stage::Event*) {
     blocksWaiting = false;
 
     if (get(keys::quite))
-        changeColor();
+        effects.changeColor();
 
     if (sunLight()) {
         if (fireScale) {
             stage::log("began fire scale");
-            runOn(heroLight, scaleTo(0.5f, 1.0f));
-            runOn(heroStencilOuter, scaleTo(0.5f, 1.0f));
-            runOn(heroStencil, scaleTo(0.5f, 1.0f));
+            runOn(effects.heroLight, scaleTo(0.5f, 1.0f));
+            runOn(effects.heroStencilOuter, scaleTo(0.5f, 1.0f));
+            runOn(effects.heroStencil, scaleTo(0.5f, 1.0f));
         } else {
             stage::log("began non-fire scale");
-            runOn(heroLight, scaleTo(3.0f, 2.0f));
-            runOn(heroStencilOuter, scaleTo(2.4f, 1.9f));
-            runOn(heroStencil, scaleTo(1.5f, 1.2f));
+            runOn(effects.heroLight, scaleTo(3.0f, 2.0f));
+            runOn(effects.heroStencilOuter, scaleTo(2.4f, 1.9f));
+            runOn(effects.heroStencil, scaleTo(1.5f, 1.2f));
         }
     }
     return true;
@@ -153,8 +153,8 @@ void MainGame::onTouchMoved(stage::Touch* touch, stage::Event*) {
         player->setStand();
         isCharging = false;
     }
-    if (get(keys::quite) && quiteOn)
-        restoreColor();
+    if (get(keys::quite) && effects.quiteOn)
+        effects.restoreColor();
     if (sunLight())
         shrinkHeroLight("moved fire scale", "moved non-fire scale");
 }
@@ -222,8 +222,8 @@ void MainGame::onTouchEnded(stage::Touch* touch, stage::Event*) {
     BKnpcCrush();
     jumpStart = player->getPosition();
 
-    if (get(keys::quite) && quiteOn) {
-        restoreColor();
+    if (get(keys::quite) && effects.quiteOn) {
+        effects.restoreColor();
         showNode(quiteSign, false);
         stopOn(quiteSign);
     }

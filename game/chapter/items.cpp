@@ -116,7 +116,8 @@ void MainGame::menuParticleCallback(stage::Ref* sender) {
 
     const bool fogChapter = (level == 2 && chapter != -15) || level == 3;
     if (fogChapter && !fireScale)
-        for (stage::Node* light : std::initializer_list<stage::Node*>{heroStencil, heroStencilOuter, heroLight})
+        for (stage::Node* light : std::initializer_list<stage::Node*>{
+                 effects.heroStencil, effects.heroStencilOuter, effects.heroLight})
             if (light)
                 light->setScale(particleFireRange);
 }
@@ -185,8 +186,9 @@ void MainGame::particleSet(Particle kind) {
     default:
         return;
     }
-    const bool onTheTorch = torch && ((level == 2 && chapter != -15) || (level == 3 && chapter == -28));
-    stage::Node* parent = onTheTorch ? torch : static_cast<stage::Node*>(player);
+    const bool onTheTorch =
+        effects.torch && ((level == 2 && chapter != -15) || (level == 3 && chapter == -28));
+    stage::Node* parent = onTheTorch ? effects.torch : static_cast<stage::Node*>(player);
     if (auto* effect = stage::ParticleSystemQuad::create(str(onTheTorch ? onTorch : onHero))) {
         const stage::Size size = parent->getContentSize();
         effect->setPosition(size.width / 2, size.height / 2 + 10);

@@ -127,7 +127,7 @@ bool MainGame::init() {
     playLayer->addChild(player, 20);
     player->setStand();
     if (get(keys::VemoMemory))
-        sprAddGray(player->getSprite());
+        effects.sprAddGray(player->getSprite());
 
     npc = Npc::create();
     if (!npc)
@@ -142,13 +142,13 @@ bool MainGame::init() {
     initPlats();
     createRoadBlock();
     coinsCreate();
-    signCreate();
+    effects.signCreate();
 
     stage::log("hero talk number is %d", get(keys::heroTalk));
     openingTalk();
 
     if (level == 2 || level == 3)
-        fogCreate();
+        effects.fogCreate();
     particleCreate();
     if (chapter == -15)
         littleCG();
@@ -286,10 +286,10 @@ void MainGame::initLevel() {
 
         if (get(keys::VemoMemory) && (chapter == -15 || chapter == -14)) {
             for (stage::Sprite* grey : {background, backgroundTop, scene2}) {
-                sprAddGray(grey);
+                effects.sprAddGray(grey);
                 for (const auto& copy : grey->getChildren())
                     if (copy.get() != backgroundTop)
-                        sprAddGray(dynamic_cast<stage::Sprite*>(copy.get()));
+                        effects.sprAddGray(dynamic_cast<stage::Sprite*>(copy.get()));
             }
             if (auto* snow = stage::ParticleSystemQuad::create(std::string(mainGameAssets::tvSnowParticle))) {
                 snow->setPosition(center);

@@ -157,7 +157,8 @@ TEST_F(ItemsTest, FogChaptersScaleTheHerosLightToTheNewFireRangeAtOnce) {
         set(keys::fireScale, c.fireScale);
         MainGame* game = open(c.level, 6);
         std::vector<stage::Sprite*> lights;
-        for (stage::Sprite** light : {&game->heroLight, &game->heroStencil, &game->heroStencilOuter}) {
+        for (stage::Sprite** light :
+             {&game->effects.heroLight, &game->effects.heroStencil, &game->effects.heroStencilOuter}) {
             *light = stage::Sprite::create();
             game->addChild(*light);
             lights.push_back(*light);
@@ -204,7 +205,8 @@ TEST_F(ItemsTest, StoredPowerIsRestoredAtTheChapterStartOnlyWhileItIsOwned) {
         EXPECT_EQ(get(keys::particleChoice), c.choice);
         expectMultipliers(game, c.multipliers);
         EXPECT_EQ(game->heroParticle != nullptr, c.effect);
-        stage::Node* carrier = game->torch ? game->torch : static_cast<stage::Node*>(game->getPlayer());
+        stage::Node* carrier =
+            game->effects.torch ? game->effects.torch : static_cast<stage::Node*>(game->getPlayer());
         EXPECT_EQ(particlesOn(carrier), c.effect ? 1 : 0);
         if (c.effect) {
             EXPECT_EQ(effectFile(game), c.file);
