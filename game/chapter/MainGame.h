@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/chapter/ChapterEffects.h"
+#include "game/chapter/ChapterHud.h"
 #include "stage/base/RefPtr.h"
 #include "stage/base/Size.h"
 #include "stage/base/Vec2.h"
@@ -157,30 +158,9 @@ class MainGame : public stage::Layer {
     /// when the file has no such entry. The caller adds it to the scene.
     stage::Label* summaryCreate(int number);
 
-    // --- head-up display and in-game menus (hud.cpp) ----------------------------------------------
-    /// Builds every HUD node once; the end buttons, toggles and panels start hidden.
-    void menuCreate();
-    void menuPausedCallback(stage::Ref* sender);
-    void menuReturnCallback(stage::Ref* sender);
-    /// (Re)builds the chosen power's description (`effectTextLabel`) and title (`effectTitleLabel`).
-    void pauseLtfChoice(int entry);
-    void pauseTitleChoice(int entry);
-    void menuHelperCallback(stage::Ref* sender);
-    void menuQuestionCallback(stage::Ref* sender);
-    void menuQuiteCallback(stage::Ref* sender);
-    /// Back to chapter selection.
-    void menuHomeCallback(stage::Ref* sender);
-    /// Back to the title at the end of the game, with "AllPassed" stored.
-    void backToHome();
-    /// The chapter's help picture: where the stones of one screen stand and which way they go.
-    void helpPictrueDisplay();
-    /// The fall sequence: the view drops to the fail platforms and `failTalking` follows.
-    void pauseCallback();
-    /// The loading screen before a hidden chapter (types 1 and 9); ends in `jumpNewLevel`.
-    void loading();
-    /// The back key (Escape): closes the pause panel, or opens it where the pause button is shown.
-    /// Always handled inside a chapter.
-    bool onBackKey();
+    // --- head-up display and in-game menus (ChapterHud.cpp) ---------------------------------------
+    /// The item buttons, the gold counter, the pause panel, the end buttons and the chapter's menus.
+    ChapterHud hud{*this};
 
     // --- failure and relive (failure.cpp) ---------------------------------------------------------
     /// The three grey platforms below the world, built on the first fall.
@@ -475,56 +455,9 @@ class MainGame : public stage::Layer {
     /// A performance or the black hole took over from the victory.
     bool performanceDone = false;
 
-    // HUD nodes, built by the HUD set-up step; null until then
-    stage::Menu* platBtnMenu = nullptr;
-    stage::MenuItem* questionBtn = nullptr;
-    stage::MenuItem* helperBtn = nullptr;
-    stage::MenuItem* quiteBtn = nullptr;
-    stage::MenuItem* reliveBtn = nullptr;
-    stage::MenuItem* homeBtn = nullptr;
-    stage::MenuItem* againBtn = nullptr;
-    stage::MenuItem* nextBtn = nullptr;
-    stage::MenuItem* returnBtn = nullptr;
-    stage::MenuItem* awardBtn = nullptr;
-    stage::MenuItem* pauseBtn = nullptr;
-    stage::MenuItemToggle* smokeToggle = nullptr;
-    stage::MenuItemToggle* meteorToggle = nullptr;
-    stage::MenuItemToggle* fireToggle = nullptr;
-    stage::MenuItemToggle* galaxyToggle = nullptr;
-    stage::MenuItemToggle* sunToggle = nullptr;
-    stage::MenuItemToggle* flowerToggle = nullptr;
-    /// The pause panel's toggle of power `choice` (1 smoke … 6 flower); null for any other.
-    stage::MenuItemToggle* toggleOfChoice(int choice) const;
-    stage::Sprite* gravitySign = nullptr;
-    stage::Sprite* pauseBG02Sprite = nullptr;
-    stage::Sprite* pauseBG03Sprite = nullptr;
-    stage::NinePatchSprite* effectPanel = nullptr;
-    stage::Sprite* effectTitle = nullptr;
-    stage::Label* effectTextLabel = nullptr;
-    stage::Label* effectTitleLabel = nullptr;
-    stage::Label* noEffectLabel = nullptr;
-    std::vector<stage::RefPtr<stage::Sprite>> effectNoneSprites;
-    stage::Sprite* loseSprite01 = nullptr;
-    stage::Sprite* loseSprite02 = nullptr;
-    stage::Sprite* successSprite = nullptr;
-    stage::ProgressBar* reliveBar = nullptr;
-    int reliveBarValue = 0;
-    int reliveItemNumber = 0;
-    /// The pause panel is open (`isPaused` is also set by the game over and the victory).
-    bool panelOpen = false;
-    /// The jump control as it was when the pause panel opened; resuming gives it back.
-    bool pausedEnergyEnabled = false;
-    bool pausedEnergyShown = false;
-    stage::Label* helperLabel = nullptr;
-    stage::Label* quiteLabel = nullptr;
-    stage::Label* reliveLabel = nullptr;
-    stage::Sprite* goldIcon = nullptr;
-    stage::Sprite* goldLabelBg = nullptr;
-    stage::Label* goldLabel = nullptr;
-    stage::Sprite* helpPicture = nullptr;
+    // the card a fall or a game over shows; null until then
     stage::Node* lossCard = nullptr;
     float lossRowY = 0; // height of the buttons' row under the loss card; 0 before a loss
-    stage::Sprite* quiteSign = nullptr;
 
   private:
     /// True when `chapterType` is one of the types whose bits are set in `mask` (bit n: type n).
@@ -573,10 +506,6 @@ class MainGame : public stage::Layer {
     bool awardLeadsOn() const;
     /// The gift whose closed box (or, with `byPanel`, whose close button) is `sender`.
     Gift* giftOf(stage::Ref* sender, bool byPanel);
-    /// Puts a badge and a counter label ("%d" of `count`) on an item button.
-    stage::MenuItem* counterButton(stage::MenuItem* button, stage::Label*& counter, int count, int tag);
-    /// The right-to-left HUD: the left column moves to the right edge, the pause button to the left.
-    void mirrorHud();
     void handleItemKey(Npc* who);
     void handleScriptedTalk(Npc* who);
     void handleActionKey();
@@ -591,8 +520,9 @@ class MainGame : public stage::Layer {
     /// A new story character at the hero's position on the play layer.
     Npc* storyNpc(int number, int dialog);
 
-    // The effects build and move their nodes through the same guards.
+    // The HUD and the effects build and move their nodes through the same guards.
     friend class ChapterEffects;
+    friend class ChapterHud;
 
     // The one guard for HUD nodes that may not exist yet.
     static void showNode(stage::Node* node, bool shown);

@@ -79,6 +79,11 @@ MainGame::~MainGame() {
     BubbleRoom::forget(this);
 }
 
+void MainGame::onExit() {
+    BubbleRoom::forget(this);
+    Layer::onExit();
+}
+
 MainGame* MainGame::create() {
     return stage::createWithInit<MainGame>();
 }
@@ -97,7 +102,7 @@ bool MainGame::init() {
     touchListener->onTouchEnded = [this](stage::Touch* t, stage::Event* e) { onTouchEnded(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        stage::BackKeyListener::create([this] { return onBackKey(); }), this);
+        stage::BackKeyListener::create([this] { return hud.onBackKey(); }), this);
 
     if (level != 1) {
         getEventDispatcher()->setAccelerometerEnabled(true);
@@ -138,7 +143,7 @@ bool MainGame::init() {
     npc->setOpacity(0);
     npc->setnpcTalkLayer(playLayer);
 
-    menuCreate();
+    hud.menuCreate();
     initPlats();
     createRoadBlock();
     coinsCreate();
@@ -215,7 +220,7 @@ void MainGame::openingJumpControl() {
 void MainGame::showJumpControl() {
     fadeInNode(energyBtn, 1.0f);
     energyEnabled = true;
-    showButton(questionBtn, true, true);
+    showButton(hud.questionBtn, true, true);
 }
 
 void MainGame::initLevel() {

@@ -106,7 +106,7 @@ bool MainGame::runNpcStep(Npc* who, int key) {
     case 21:
         consume();
         stage::log("n_meteor");
-        runOn(pauseBtn, stage::Blink::create(1.8f, 3));
+        runOn(hud.pauseBtn, stage::Blink::create(1.8f, 3));
         set(keys::meteor, true);
         set(keys::EnteredBlackHole, true);
         return true;
@@ -499,7 +499,7 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         player->setCoverEyes();
         fadeInNode(energyBtn, 1.0f);
         energyEnabled = true;
-        showButton(questionBtn, true, true);
+        showButton(hud.questionBtn, true, true);
         return true;
     case 66:
         consume();
@@ -562,7 +562,7 @@ void MainGame::levelThreeMeeting() {
 bool MainGame::runMainStep(int key) {
     const auto heroThenLoading = [this] {
         player->runAction(stage::Sequence::create(stage::DelayTime::create(0.4f),
-                                                  stage::CallFunc::create([this] { loading(); })));
+                                                  stage::CallFunc::create([this] { hud.loading(); })));
     };
     const auto letTalk = [this](Npc* speaker) {
         if (!speaker)

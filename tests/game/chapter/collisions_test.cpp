@@ -102,7 +102,7 @@ TEST_F(CollisionsTest, FallSequenceClearsTheSpikeHitOnlyInTheTipTypes) {
         MainGame* game = open(4, 1);
         game->chapterType = c.type;
         game->stabbed = true;
-        game->pauseCallback();
+        game->hud.pauseCallback();
         EXPECT_EQ(game->stabbed, !c.cleared);
     }
 }
