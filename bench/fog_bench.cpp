@@ -42,7 +42,8 @@ void count(benchmark::State& state, MainGame* game, int chapter, int placed) {
     state.counters["rows"] = placed;
     state.counters["characters"] = static_cast<double>(game->npcs.size());
     state.counters["blocks"] = static_cast<double>(game->crushBlocks.size());
-    state.counters["lights"] = static_cast<double>(game->npcLights.size() + game->blockLights.size());
+    state.counters["lights"] =
+        static_cast<double>(game->effects.npcLights.size() + game->effects.blockLights.size());
 }
 
 void BM_TickBusiestFogChapter(benchmark::State& state) {

@@ -107,7 +107,7 @@ void BM_PausedChapter(benchmark::State& state) {
     stage::Director* director = stage::Director::getInstance();
     director->runWithScene(MainGame::createScene());
     director->mainLoop(1.0f / 60);
-    runningChapter()->menuPausedCallback(nullptr);
+    runningChapter()->hud.menuPausedCallback(nullptr);
     for (int i = 0; i < 90; ++i)
         director->mainLoop(1.0f / 60); // the panel's buttons faded in
     drawFrames(state, "paused");

@@ -63,7 +63,7 @@ void BM_DrawnFrameWithFullHud(benchmark::State& state) {
     director->runWithScene(MainGame::createScene());
     director->mainLoop(1.0f / 60);
     MainGame* game = runningChapter();
-    game->menuPausedCallback(nullptr);
+    game->hud.menuPausedCallback(nullptr);
     for (int i = 0; i < 90; ++i) director->mainLoop(1.0f / 60); // the panel's buttons faded in
     for (auto _ : state) {
         director->mainLoop(1.0f / 60);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/chapter/ChapterEffects.h"
+#include "game/chapter/ChapterHud.h"
 #include "stage/base/RefPtr.h"
 #include "stage/base/Size.h"
 #include "stage/base/Vec2.h"
@@ -10,9 +12,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
-#include <initializer_list>
 #include <vector>
 
 class Hero;
@@ -156,30 +158,9 @@ class MainGame : public stage::Layer {
     /// when the file has no such entry. The caller adds it to the scene.
     stage::Label* summaryCreate(int number);
 
-    // --- head-up display and in-game menus (hud.cpp) ----------------------------------------------
-    /// Builds every HUD node once; the end buttons, toggles and panels start hidden.
-    void menuCreate();
-    void menuPausedCallback(stage::Ref* sender);
-    void menuReturnCallback(stage::Ref* sender);
-    /// (Re)builds the chosen power's description (`effectTextLabel`) and title (`effectTitleLabel`).
-    void pauseLtfChoice(int entry);
-    void pauseTitleChoice(int entry);
-    void menuHelperCallback(stage::Ref* sender);
-    void menuQuestionCallback(stage::Ref* sender);
-    void menuQuiteCallback(stage::Ref* sender);
-    /// Back to chapter selection.
-    void menuHomeCallback(stage::Ref* sender);
-    /// Back to the title at the end of the game, with "AllPassed" stored.
-    void backToHome();
-    /// The chapter's help picture: where the stones of one screen stand and which way they go.
-    void helpPictrueDisplay();
-    /// The fall sequence: the view drops to the fail platforms and `failTalking` follows.
-    void pauseCallback();
-    /// The loading screen before a hidden chapter (types 1 and 9); ends in `jumpNewLevel`.
-    void loading();
-    /// The back key (Escape): closes the pause panel, or opens it where the pause button is shown.
-    /// Always handled inside a chapter.
-    bool onBackKey();
+    // --- head-up display and in-game menus (ChapterHud.cpp) ---------------------------------------
+    /// The item buttons, the gold counter, the pause panel, the end buttons and the chapter's menus.
+    ChapterHud hud{*this};
 
     // --- failure and relive (failure.cpp) ---------------------------------------------------------
     /// The three grey platforms below the world, built on the first fall.
@@ -219,29 +200,9 @@ class MainGame : public stage::Layer {
     /// A coin touched by the hero is collected: its value counts once the chapter is won.
     void coinPickup();
 
-    // --- fog, light and colour (effects.cpp) ------------------------------------------------------
-    /// The quiet mode's sign line and the outline of the hero's landing box.
-    void signCreate();
-    /// Levels 2 and 3: the fog, the hero's torch and lights, then `fogSprite`.
-    void fogCreate();
-    /// The lights of the characters, the road blocks, the king and the story flame.
-    /// The fog chapters whose characters and road blocks carry lights of their own, which follow
-    /// them every frame (level 2 but the escort, and the lonely canyon -28); elsewhere one flame
-    /// lights the way.
-    bool ownLights() const;
-    void fogSprite();
-    /// Quiet mode on: the world darkens, the music drops, the sign line shows.
-    void changeColor();
-    /// Quiet mode off.
-    void restoreColor();
-    /// The hero's torch and lights go out (the devil's cave); `restoreLight` lets the first
-    /// character speak.
-    void restoreDark();
-    void restoreLight();
-    /// Draws `sprite` through the grey shader ("gray.vsh", "gray.fsh"); null is ignored.
-    void sprAddGray(stage::Sprite* sprite);
-    /// The memory's grey program, made at the first grey sprite.
-    std::shared_ptr<stage::ShaderProgram> grayProgram;
+    // --- fog, light and colour (ChapterEffects.cpp) ----------------------------------------------
+    /// The fog, its lights, the quiet mode and the grey drawing of the memories.
+    ChapterEffects effects{*this};
     // --- powers and gifts (items.cpp) --------------------------------------------------------------
     /// Handler of the six power toggles: switches a power on (the others off) or off.
     void menuParticleCallback(stage::Ref* sender);
@@ -428,7 +389,6 @@ class MainGame : public stage::Layer {
     bool fallStarted = false;
     bool stabbed = false;
     bool levelEnding = false;
-    bool quiteOn = false;
 
     // contact rules
     bool flyCrushed = false;
@@ -447,15 +407,9 @@ class MainGame : public stage::Layer {
     stage::RefPtr<stage::Node> fearRelease;
     /// The flying chapter's failure has been started (it starts once).
     bool flyFailed = false;
-    /// The light that follows the follower character (fog chapters); null until the fog is built.
-    stage::Node* flameParticle = nullptr;
     /// Level 3 (the devil's cave): step 48 has taken the flame to the hero, so the follower rule
     /// leaves it there until step 5 hands it back to character #0.
     bool flameWithHero = false;
-    /// The three fog-light nodes of each road block and each character, by index (at most 18 each).
-    static constexpr std::size_t kMaxLights = 18;
-    std::vector<stage::RefPtr<stage::Node>> blockLightStencils, blockFogStencils, blockLights;
-    std::vector<stage::RefPtr<stage::Node>> npcLightStencils, npcFogStencils, npcLights;
 
     // failure
     Platformer* failPlat = nullptr;
@@ -478,8 +432,6 @@ class MainGame : public stage::Layer {
     // powers and gifts
     /// The power's effect on the hero or the torch; null without a power.
     stage::Node* heroParticle = nullptr;
-    /// The hero's torch in the fog chapters; null until the fog is built.
-    stage::Node* torch = nullptr;
     int giftKind = 0;
     int giftCount = 0;
     /// One gift box on screen, from closed box to open panel.
@@ -503,68 +455,9 @@ class MainGame : public stage::Layer {
     /// A performance or the black hole took over from the victory.
     bool performanceDone = false;
 
-    // HUD and effect nodes, built by the HUD and effect set-up steps; null until then
-    stage::Menu* platBtnMenu = nullptr;
-    stage::MenuItem* questionBtn = nullptr;
-    stage::MenuItem* helperBtn = nullptr;
-    stage::MenuItem* quiteBtn = nullptr;
-    stage::MenuItem* reliveBtn = nullptr;
-    stage::MenuItem* homeBtn = nullptr;
-    stage::MenuItem* againBtn = nullptr;
-    stage::MenuItem* nextBtn = nullptr;
-    stage::MenuItem* returnBtn = nullptr;
-    stage::MenuItem* awardBtn = nullptr;
-    stage::MenuItem* pauseBtn = nullptr;
-    stage::MenuItemToggle* smokeToggle = nullptr;
-    stage::MenuItemToggle* meteorToggle = nullptr;
-    stage::MenuItemToggle* fireToggle = nullptr;
-    stage::MenuItemToggle* galaxyToggle = nullptr;
-    stage::MenuItemToggle* sunToggle = nullptr;
-    stage::MenuItemToggle* flowerToggle = nullptr;
-    /// The pause panel's toggle of power `choice` (1 smoke … 6 flower); null for any other.
-    stage::MenuItemToggle* toggleOfChoice(int choice) const;
-    stage::Sprite* gravitySign = nullptr;
-    stage::Sprite* pauseBG02Sprite = nullptr;
-    stage::Sprite* pauseBG03Sprite = nullptr;
-    stage::NinePatchSprite* effectPanel = nullptr;
-    stage::Sprite* effectTitle = nullptr;
-    stage::Label* effectTextLabel = nullptr;
-    stage::Label* effectTitleLabel = nullptr;
-    stage::Label* noEffectLabel = nullptr;
-    std::vector<stage::RefPtr<stage::Sprite>> effectNoneSprites;
-    stage::Sprite* loseSprite01 = nullptr;
-    stage::Sprite* loseSprite02 = nullptr;
-    stage::Sprite* successSprite = nullptr;
-    stage::ProgressBar* reliveBar = nullptr;
-    int reliveBarValue = 0;
-    int reliveItemNumber = 0;
-    /// The pause panel is open (`isPaused` is also set by the game over and the victory).
-    bool panelOpen = false;
-    /// The jump control as it was when the pause panel opened; resuming gives it back.
-    bool pausedEnergyEnabled = false;
-    bool pausedEnergyShown = false;
-    stage::Label* helperLabel = nullptr;
-    stage::Label* quiteLabel = nullptr;
-    stage::Label* reliveLabel = nullptr;
-    stage::Sprite* goldIcon = nullptr;
-    stage::Sprite* goldLabelBg = nullptr;
-    stage::Label* goldLabel = nullptr;
-    stage::Sprite* helpPicture = nullptr;
+    // the card a fall or a game over shows; null until then
     stage::Node* lossCard = nullptr;
     float lossRowY = 0; // height of the buttons' row under the loss card; 0 before a loss
-    stage::Sprite* quiteSign = nullptr;
-    stage::Sprite* heroLight = nullptr;
-    stage::Sprite* heroStencil = nullptr;
-    stage::Sprite* heroStencilOuter = nullptr;
-    stage::Node* signLine = nullptr;
-    stage::Node* heroShadowNode = nullptr;
-    stage::Node* fogClip = nullptr;
-    stage::Node* fogStencil = nullptr;
-    stage::Sprite* fogBG = nullptr;
-    stage::Node* lightStencil = nullptr;
-    stage::Node* heroLightClip = nullptr;
-    stage::Node* otherLightStencil = nullptr;
-    stage::Node* otherLightClip = nullptr;
 
   private:
     /// True when `chapterType` is one of the types whose bits are set in `mask` (bit n: type n).
@@ -595,14 +488,6 @@ class MainGame : public stage::Layer {
     /// The skeleton vanishing at `at` (grey in a memory) and the fear phantom rising there, running
     /// `fearAction`.
     void fearAppears(const stage::Vec2& at, bool grey, stage::Action* fearAction);
-    /// The scenery quiet mode darkens: the backdrops, and in levels 1 and 4 the far and near layers.
-    std::vector<stage::Node*> quietScenery() const;
-    /// Levels 2 and 3: every fog tile fades to `opacity` over quiet mode's 1.5 s.
-    void fadeFog(const char* logLine, std::uint8_t opacity);
-    /// Light `index` of a kind: its hole in the fog, its glow and its cut of the hero's light.
-    void addLights(size_t index, std::string_view stencil, std::string_view light,
-                   std::vector<stage::RefPtr<stage::Node>>& fogStencils, std::vector<stage::RefPtr<stage::Node>>& lights,
-                   std::vector<stage::RefPtr<stage::Node>>& lightStencils);
     /// Level 4: spikes ride their platforms and hurt the hero.
     void stabRules();
     /// The helper lets go of the jump control at the ideal hold.
@@ -621,10 +506,6 @@ class MainGame : public stage::Layer {
     bool awardLeadsOn() const;
     /// The gift whose closed box (or, with `byPanel`, whose close button) is `sender`.
     Gift* giftOf(stage::Ref* sender, bool byPanel);
-    /// Puts a badge and a counter label ("%d" of `count`) on an item button.
-    stage::MenuItem* counterButton(stage::MenuItem* button, stage::Label*& counter, int count, int tag);
-    /// The right-to-left HUD: the left column moves to the right edge, the pause button to the left.
-    void mirrorHud();
     void handleItemKey(Npc* who);
     void handleScriptedTalk(Npc* who);
     void handleActionKey();
@@ -638,6 +519,10 @@ class MainGame : public stage::Layer {
     void escortChecks();
     /// A new story character at the hero's position on the play layer.
     Npc* storyNpc(int number, int dialog);
+
+    // The HUD and the effects build and move their nodes through the same guards.
+    friend class ChapterEffects;
+    friend class ChapterHud;
 
     // The one guard for HUD nodes that may not exist yet.
     static void showNode(stage::Node* node, bool shown);

@@ -155,7 +155,7 @@ void MainGame::placeCharacter(const stage::PlistRow& row) {
     playLayer->addChild(character, layer);
 
     if (get(keys::VemoMemory))
-        sprAddGray(character->GetSprite());
+        effects.sprAddGray(character->GetSprite());
     npcs.push_back(character);
     if (crush == 1) {
         character->setNpcTriggerStart(row.getInt("triggerstart"));
@@ -182,7 +182,7 @@ void MainGame::placeBlock(const stage::PlistRow& row) {
     block->setPosition(stage::ScreenAnchors::center().x + static_cast<float>(row.getInt("pointX")),
                        static_cast<float>(row.getInt("pointY")));
     if (get(keys::VemoMemory))
-        sprAddGray(block);
+        effects.sprAddGray(block);
     if (crush != 3)
         playLayer->addChild(block, row.getInt("layer"));
     if (row.getInt("flip") == 1)

@@ -96,11 +96,12 @@ void MainGame::coinPickup() {
             coin->runAction(stage::Sequence::create(effectAnimation(mainGameAssets::diamondEffectFrames, 1, 4, false), done));
         } else {
             coin->runAction(stage::Sequence::create(effectAnimation(mainGameAssets::goldEffectFrames, 1, 3, false), done));
-            runOn(goldIcon, effectAnimation(mainGameAssets::goldIconImages, 0, 4, true));
-            runOn(goldLabel, stage::Sequence::create(stage::ScaleTo::create(0.2f, 2.8f), stage::ScaleTo::create(0.2f, 1.0f)));
+            runOn(hud.goldIcon, effectAnimation(mainGameAssets::goldIconImages, 0, 4, true));
+            runOn(hud.goldLabel, stage::Sequence::create(stage::ScaleTo::create(0.2f, 2.8f),
+                                                         stage::ScaleTo::create(0.2f, 1.0f)));
         }
         coinTotal += a < coinValue.size() ? coinValue[a] : 0;
-        showCount(goldLabel, coinTotal);
+        showCount(hud.goldLabel, coinTotal);
         if (static_cast<size_t>(coinGotCount) < coinGot.size())
             coinGot[static_cast<size_t>(coinGotCount++)] = static_cast<int>(a);
     }

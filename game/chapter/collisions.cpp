@@ -44,11 +44,11 @@ void MainGame::crushUpdate(float) {
             }
             player->setDead();
         }
-        if (ownLights()) {
+        if (effects.ownLights()) {
             const Vec2 at = block->getPosition() + (i < fogPoint.size() ? fogPoint[i] : Vec2());
-            placeNode(lightAt(blockFogStencils, i), at);
-            placeNode(lightAt(blockLights, i), at);
-            placeNode(lightAt(blockLightStencils, i), at);
+            placeNode(lightAt(effects.blockFogStencils, i), at);
+            placeNode(lightAt(effects.blockLights, i), at);
+            placeNode(lightAt(effects.blockLightStencils, i), at);
         }
     }
 
@@ -64,12 +64,12 @@ void MainGame::crushUpdate(float) {
             helperRelease();
     }
 
-    if (ownLights()) {
+    if (effects.ownLights()) {
         for (size_t i = 0; i < npcs.size(); ++i) {
             const Vec2 at = npcs[i]->getPosition();
-            placeNode(lightAt(npcFogStencils, i), at);
-            placeNode(lightAt(npcLights, i), at);
-            placeNode(lightAt(npcLightStencils, i), at);
+            placeNode(lightAt(effects.npcFogStencils, i), at);
+            placeNode(lightAt(effects.npcLights, i), at);
+            placeNode(lightAt(effects.npcLightStencils, i), at);
         }
     }
 
@@ -122,14 +122,14 @@ void MainGame::followerRules() {
 
     if (follower && !(chapter == -15 && heroTalkOn) && !flameWithHero) {
         Npc* carrier = queenCrowned && second ? second : follower;
-        placeNode(flameParticle, carrier->getPosition());
+        placeNode(effects.flameParticle, carrier->getPosition());
     }
     // The king's light is the flame's: it goes where the flame goes, also while the opening of
     // chapter -15 holds the flame below the hero and while step 48 carries it up to him.
-    if (flameParticle) {
-        placeNode(lightAt(npcFogStencils, 0), flameParticle->getPosition());
-        placeNode(lightAt(npcLights, 0), flameParticle->getPosition());
-        placeNode(lightAt(npcLightStencils, 0), flameParticle->getPosition());
+    if (effects.flameParticle) {
+        placeNode(lightAt(effects.npcFogStencils, 0), effects.flameParticle->getPosition());
+        placeNode(lightAt(effects.npcLights, 0), effects.flameParticle->getPosition());
+        placeNode(lightAt(effects.npcLightStencils, 0), effects.flameParticle->getPosition());
     }
     if (!follower)
         return;

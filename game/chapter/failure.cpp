@@ -67,7 +67,7 @@ void MainGame::failPlats() {
             platStartDir[index] = plat->getMoveDir();
         }
         if (get(keys::VemoMemory))
-            sprAddGray(plat);
+            effects.sprAddGray(plat);
         if (i == 3)
             failPlat = plat;
     }
@@ -134,7 +134,7 @@ void MainGame::failTalking() {
 }
 
 void MainGame::reliveChoice() {
-    showButton(reliveBtn, true, true);
+    showButton(hud.reliveBtn, true, true);
     if (!get(keys::TalkingButtonChoice)) {
         stage::log("liveordie enter failcallback");
         player->setheroState(8);
@@ -190,12 +190,12 @@ void MainGame::reliveChoice() {
 
     fadeInNode(energyBtn, 1.0f);
     energyEnabled = true;
-    showButton(questionBtn, true, true);
-    showCount(reliveLabel, get(keys::reliveItemNumber));
+    showButton(hud.questionBtn, true, true);
+    showCount(hud.reliveLabel, get(keys::reliveItemNumber));
 }
 
 void MainGame::reliveChoiceLevel3() {
-    showButton(reliveBtn, true, true);
+    showButton(hud.reliveBtn, true, true);
     if (!get(keys::TalkingButtonChoice)) {
         stage::log("level 3 enter failcallback");
         player->setheroState(8);
@@ -213,17 +213,17 @@ void MainGame::failCallback() {
     gameOver = true;
     // The fall goes on while the pause panel is open: close it first, or resuming from it would
     // start the frame update again and hide the home button of the game over.
-    if (panelOpen)
-        menuReturnCallback(returnBtn);
+    if (hud.panelOpen)
+        hud.menuReturnCallback(hud.returnBtn);
     stage::log("game is over!");
     isPaused = true;
-    showNode(pauseBtn, false);
+    showNode(hud.pauseBtn, false);
     energyEnabled = false;
     showNode(energyBtn, false);
-    showNode(homeBtn, true);
+    showNode(hud.homeBtn, true);
     const bool again = typeIn(0x0303); // 0, 1, 8, 9
     if (again)
-        showNode(againBtn, true);
+        showNode(hud.againBtn, true);
     placeLossButtons(again);
     const bool setBack = (chapterType == 11 || chapterType == 12) && get(keys::Chapter) >= 21 && get(keys::Chapter) <= 30;
     showLossCard({kLossTitle, setBack ? kLossSetBack : kLossNoRelive, again ? kLossAgainOrHome : kLossHome});
@@ -271,16 +271,16 @@ void MainGame::reliveSchedule(int points) {
                 shown->runAction(stage::Sequence::create(
                     stage::FadeOut::create(fade), stage::CallFuncN::create([this](stage::Node* n) { remove(n); })));
     }
-    if (reliveBar)
-        reliveBar->runAction(stage::ProgressFromTo::create(1.8f, static_cast<float>(reliveBarValue) * 10,
-                                                           static_cast<float>(reliveCount) * 10));
-    reliveBarValue = reliveCount;
+    if (hud.reliveBar)
+        hud.reliveBar->runAction(stage::ProgressFromTo::create(
+            1.8f, static_cast<float>(hud.reliveBarValue) * 10, static_cast<float>(reliveCount) * 10));
+    hud.reliveBarValue = reliveCount;
 }
 
 void MainGame::getReliveNumber() {
-    reliveItemNumber = get(keys::reliveItemNumber);
-    showCount(reliveLabel, reliveItemNumber);
-    fadeInNode(reliveBtn, 0.3f);
+    hud.reliveItemNumber = get(keys::reliveItemNumber);
+    showCount(hud.reliveLabel, hud.reliveItemNumber);
+    fadeInNode(hud.reliveBtn, 0.3f);
 }
 
 void MainGame::generalDead() {
@@ -296,7 +296,7 @@ void MainGame::generalDead() {
 
 void MainGame::againBtnFalse() {
     placeLossButtons(false);
-    showButton(againBtn, true, true);
+    showButton(hud.againBtn, true, true);
     showLossCard({kFallTitle, kFallAgain});
 }
 
@@ -313,11 +313,11 @@ void MainGame::placeLossButtons(bool withAgain) {
     const bool rightToLeft = get(keys::currentLanguage) == 10;
     if (withAgain) {
         const float side = rightToLeft ? -1.0f : 1.0f;
-        placeNode(homeBtn, Vec2(centre.x - side * 110, y));
-        placeNode(againBtn, Vec2(centre.x + side * 110, y));
+        placeNode(hud.homeBtn, Vec2(centre.x - side * 110, y));
+        placeNode(hud.againBtn, Vec2(centre.x + side * 110, y));
     } else {
-        placeNode(homeBtn, Vec2(centre.x, y));
-        placeNode(againBtn, Vec2(centre.x, y));
+        placeNode(hud.homeBtn, Vec2(centre.x, y));
+        placeNode(hud.againBtn, Vec2(centre.x, y));
     }
 }
 

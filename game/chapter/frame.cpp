@@ -96,7 +96,7 @@ void MainGame::platformUpdate(float dt) {
         reliveSchedule(0);
         const int before = get(keys::reliveItemNumber);
         set(keys::reliveItemNumber, before + 1);
-        showCount(reliveLabel, before + 1);
+        showCount(hud.reliveLabel, before + 1);
         stage::log("relive count is over 10,and count is %02d,current relive number is %02d,and add relive "
                    "number is %02d",
                    reliveCount, before, before + 1);
@@ -108,7 +108,7 @@ void MainGame::platformUpdate(float dt) {
     };
     if (onStartPlat && currentPlat)
         player->setPosition(currentPlat->getPositionX(), standingY(currentPlat));
-    placeNode(signLine, Vec2(player->getPositionX() + 26, ScreenAnchors::center().y + 20));
+    placeNode(effects.signLine, Vec2(player->getPositionX() + 26, ScreenAnchors::center().y + 20));
 
     if (isStand) {
         slowTime = 0;
@@ -151,7 +151,7 @@ void MainGame::platformUpdate(float dt) {
         heroSpeedX = 0;
 
     player->setPosition(player->getPositionX() + heroSpeedX * dt, player->getPositionY() + jumpSpeed * dt);
-    placeNode(heroShadowNode,
+    placeNode(effects.heroShadowNode,
               Vec2(player->getPositionX() - heroSize.width / 2, player->getPositionY() - heroSize.height));
 
     const stage::Rect box(player->getPositionX() - heroSize.width / 2 + 62.5f, player->getPositionY(), 64, 8);
@@ -246,16 +246,16 @@ void MainGame::platformUpdate(float dt) {
         player->setDead();
     if (level == 2 || level == 3) {
         const Vec2 light(player->getPositionX() + 24, player->getPositionY() + 114);
-        placeNode(heroLight, light);
-        placeNode(heroStencilOuter, light);
-        placeNode(heroStencil, light);
+        placeNode(effects.heroLight, light);
+        placeNode(effects.heroStencilOuter, light);
+        placeNode(effects.heroStencil, light);
     }
 
     const float y = player->getPositionY();
     if (y > -1400 && y <= -200 && !fallStarted) {
         fallStarted = true;
         player->setheroState(8);
-        pauseCallback();
+        hud.pauseCallback();
     }
     if (y <= -1400) {
         player->setheroState(8);
@@ -265,7 +265,7 @@ void MainGame::platformUpdate(float dt) {
 }
 
 void MainGame::nextLevel() {
-    showNode(againBtn, false);
+    showNode(hud.againBtn, false);
     landCount = 0;
     screenPlat = lastPlat = currentPlat;
     scheduler->setTimeScale(1.0f);
@@ -295,7 +295,7 @@ void MainGame::nextLevel() {
             if (level == 2 || level == 3) {
                 auto* fog = stage::Sprite::create(std::string(mainGameAssets::fogBackImage));
                 fog->setPosition(ScreenAnchors::center() + Vec2(0, static_cast<float>(jumpScreenNum) * 1136));
-                addTo(fogClip, fog, 0);
+                addTo(effects.fogClip, fog, 0);
             }
         }
     }
@@ -309,7 +309,7 @@ void MainGame::nextLevel() {
     if (typeIn(0xF0B) || chapterType == 2 || chapterType == 4) { // 0, 1, 3, 8, 9, 10, 11; 2, 4
         energyEnabled = true;
         energyBtn->setVisible(true);
-        showButton(questionBtn, true, true);
+        showButton(hud.questionBtn, true, true);
         btnDisplay();
         platMoving = chapterType == 2 || chapterType == 4;
     } else if (chapterType == 12) {
@@ -342,14 +342,14 @@ void MainGame::handleItemKey(Npc* who) {
     case 30:
         if (get(keys::relive)) {
             set(keys::reliveItemNumber, get(keys::reliveItemNumber) + 1);
-            showCount(reliveLabel, get(keys::reliveItemNumber));
+            showCount(hud.reliveLabel, get(keys::reliveItemNumber));
             stage::log("relive item + 1 by npc %d talking", who->getNpcNumber());
         } else {
             stage::log("add relive is run,and relive is true.");
             set(keys::relive, true);
             set(keys::reliveItemNumber, 1);
-            showCount(reliveLabel, 1);
-            showButton(reliveBtn, true, true);
+            showCount(hud.reliveLabel, 1);
+            showButton(hud.reliveBtn, true, true);
         }
         break;
     case 79:
@@ -361,24 +361,24 @@ void MainGame::handleItemKey(Npc* who) {
     case 73:
         if (get(keys::quiteStart)) {
             set(keys::quiteItemNumber, get(keys::quiteItemNumber) + 1);
-            showCount(quiteLabel, get(keys::quiteItemNumber));
+            showCount(hud.quiteLabel, get(keys::quiteItemNumber));
             stage::log("quite item + 1 by npc %d talking", who->getNpcNumber());
         } else {
             set(keys::quiteStart, true);
             set(keys::quiteItemNumber, 1);
-            showCount(quiteLabel, 1);
-            showButton(quiteBtn, true, true);
+            showCount(hud.quiteLabel, 1);
+            showButton(hud.quiteBtn, true, true);
         }
         break;
     case 74:
         if (get(keys::helper)) {
             set(keys::helpItemNumber, get(keys::helpItemNumber) + 1);
-            showCount(helperLabel, get(keys::helpItemNumber));
+            showCount(hud.helperLabel, get(keys::helpItemNumber));
         } else {
             set(keys::helper, true);
             set(keys::helpItemNumber, 1);
-            showCount(helperLabel, 1);
-            showButton(helperBtn, true, true);
+            showCount(hud.helperLabel, 1);
+            showButton(hud.helperBtn, true, true);
         }
         break;
     default:
@@ -425,7 +425,7 @@ void MainGame::handleActionKey() {
     case 10:
         showJumpControl();
         stage::log("display the picture which pass this chapter.");
-        helpPictrueDisplay();
+        hud.helpPictrueDisplay();
         break;
     case 7: {
         stage::log("npc->setHelp");
@@ -466,7 +466,7 @@ void MainGame::handleActionKey() {
     case 8:
         stage::log("npc->setQuite");
         set(keys::quiteItemNumber, get(keys::quiteItemNumber) - 1);
-        showCount(quiteLabel, get(keys::quiteItemNumber));
+        showCount(hud.quiteLabel, get(keys::quiteItemNumber));
         break;
     case 11:
         isPaused = true;
@@ -476,7 +476,7 @@ void MainGame::handleActionKey() {
         set(keys::Chapter, get(keys::Chapter) + 1);
         set(keys::newLevel, true);
         set(keys::gameOverNum, 0);
-        for (stage::MenuItem* button : {homeBtn, againBtn, nextBtn})
+        for (stage::MenuItem* button : {hud.homeBtn, hud.againBtn, hud.nextBtn})
             fadeInNode(button, 1.2f);
         break;
     case 27:

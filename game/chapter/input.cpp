@@ -55,19 +55,19 @@ bool MainGame::sunLight() const {
 }
 
 void MainGame::shrinkHeroLight(const char* fireLog, const char* plainLog) {
-    stopOn(heroLight);
-    stopOn(heroStencilOuter);
-    stopOn(heroStencil);
+    stopOn(effects.heroLight);
+    stopOn(effects.heroStencilOuter);
+    stopOn(effects.heroStencil);
     if (fireScale) {
         stage::log("%s", fireLog);
-        runOn(heroLight, scaleTo(0.5f, 0.6f));
-        runOn(heroStencilOuter, scaleTo(0.5f, 0.62f));
-        runOn(heroStencil, scaleTo(0.5f, 0.62f));
+        runOn(effects.heroLight, scaleTo(0.5f, 0.6f));
+        runOn(effects.heroStencilOuter, scaleTo(0.5f, 0.62f));
+        runOn(effects.heroStencil, scaleTo(0.5f, 0.62f));
     } else {
         stage::log("%s", plainLog);
-        runOn(heroLight, scaleTo(0.5f, 1.0f));
-        runOn(heroStencilOuter, scaleTo(0.5f, 1.0f));
-        runOn(heroStencil, scaleTo(0.5f, 1.0f));
+        runOn(effects.heroLight, scaleTo(0.5f, 1.0f));
+        runOn(effects.heroStencilOuter, scaleTo(0.5f, 1.0f));
+        runOn(effects.heroStencil, scaleTo(0.5f, 1.0f));
     }
 }
 
@@ -75,10 +75,10 @@ bool MainGame::onTouchBegan(stage::Touch* touch, stage::Event*) {
     if (!energyEnabled)
         return false;
     if (fallStarted && !isPaused)
-        showNode(againBtn, false);
-    if (helpPicture) {
-        helpPicture->removeFromParent();
-        helpPicture = nullptr;
+        showNode(hud.againBtn, false);
+    if (hud.helpPicture) {
+        hud.helpPicture->removeFromParent();
+        hud.helpPicture = nullptr;
     }
     if (level == 4)
         showPlatButtons(false);
@@ -107,10 +107,10 @@ bool MainGame::onTouchBegan(stage::Touch* touch, stage::Event*) {
 
     energyBtn->setSpriteFrame(std::string(mainGameAssets::energyPressedFrame));
     energyBtn->stopAllActions();
-    showButton(questionBtn, false, false);
-    showButton(helperBtn, false, false);
-    showButton(quiteBtn, false, false);
-    showButton(reliveBtn, false, false);
+    showButton(hud.questionBtn, false, false);
+    showButton(hud.helperBtn, false, false);
+    showButton(hud.quiteBtn, false, false);
+    showButton(hud.reliveBtn, false, false);
     if (isStand && chapterType != 10) {
         player->setStartJumpUp();
         isCharging = true;
@@ -124,19 +124,19 @@ bool MainGame::onTouchBegan(stage::Touch* touch, stage::Event*) {
     blocksWaiting = false;
 
     if (get(keys::quite))
-        changeColor();
+        effects.changeColor();
 
     if (sunLight()) {
         if (fireScale) {
             stage::log("began fire scale");
-            runOn(heroLight, scaleTo(0.5f, 1.0f));
-            runOn(heroStencilOuter, scaleTo(0.5f, 1.0f));
-            runOn(heroStencil, scaleTo(0.5f, 1.0f));
+            runOn(effects.heroLight, scaleTo(0.5f, 1.0f));
+            runOn(effects.heroStencilOuter, scaleTo(0.5f, 1.0f));
+            runOn(effects.heroStencil, scaleTo(0.5f, 1.0f));
         } else {
             stage::log("began non-fire scale");
-            runOn(heroLight, scaleTo(3.0f, 2.0f));
-            runOn(heroStencilOuter, scaleTo(2.4f, 1.9f));
-            runOn(heroStencil, scaleTo(1.5f, 1.2f));
+            runOn(effects.heroLight, scaleTo(3.0f, 2.0f));
+            runOn(effects.heroStencilOuter, scaleTo(2.4f, 1.9f));
+            runOn(effects.heroStencil, scaleTo(1.5f, 1.2f));
         }
     }
     return true;
@@ -153,8 +153,8 @@ void MainGame::onTouchMoved(stage::Touch* touch, stage::Event*) {
         player->setStand();
         isCharging = false;
     }
-    if (get(keys::quite) && quiteOn)
-        restoreColor();
+    if (get(keys::quite) && effects.quiteOn)
+        effects.restoreColor();
     if (sunLight())
         shrinkHeroLight("moved fire scale", "moved non-fire scale");
 }
@@ -222,10 +222,10 @@ void MainGame::onTouchEnded(stage::Touch* touch, stage::Event*) {
     BKnpcCrush();
     jumpStart = player->getPosition();
 
-    if (get(keys::quite) && quiteOn) {
-        restoreColor();
-        showNode(quiteSign, false);
-        stopOn(quiteSign);
+    if (get(keys::quite) && effects.quiteOn) {
+        effects.restoreColor();
+        showNode(hud.quiteSign, false);
+        stopOn(hud.quiteSign);
     }
     if (typeIn(0x1B1B)) { // 0, 1, 3, 4, 8, 9, 11, 12
         energyBtn->setVisible(false);
@@ -236,7 +236,7 @@ void MainGame::onTouchEnded(stage::Touch* touch, stage::Event*) {
 
 void MainGame::releaseTail() {
     if (get(keys::quiteStart)) {
-        showButton(quiteBtn, true, get(keys::quiteItemNumber) > 0);
+        showButton(hud.quiteBtn, true, get(keys::quiteItemNumber) > 0);
     }
     set(keys::quite, false);
     if (sunLight())
@@ -318,9 +318,9 @@ void MainGame::createPlatBtn(int number) {
     const float centerX = stage::ScreenAnchors::center().x;
     left->setPosition(centerX - left->getContentSize().width / 2, y);
     right->setPosition(centerX + right->getContentSize().width / 2, y);
-    if (platBtnMenu) {
-        platBtnMenu->addItem(left);
-        platBtnMenu->addItem(right);
+    if (hud.platBtnMenu) {
+        hud.platBtnMenu->addItem(left);
+        hud.platBtnMenu->addItem(right);
     }
 }
 
@@ -353,20 +353,20 @@ void MainGame::btnDisplay() {
         if (fallStarted)
             showButton(button, false, false);
     };
-    item(helperBtn, keys::helper, keys::helpItemNumber);
-    item(quiteBtn, keys::quiteStart, keys::quiteItemNumber);
-    item(reliveBtn, keys::relive, keys::reliveItemNumber);
+    item(hud.helperBtn, keys::helper, keys::helpItemNumber);
+    item(hud.quiteBtn, keys::quiteStart, keys::quiteItemNumber);
+    item(hud.reliveBtn, keys::relive, keys::reliveItemNumber);
 
     if (chapterType == 2 || chapterType == 4) {
-        showButton(helperBtn, false, false);
-        showButton(reliveBtn, true, true);
+        showButton(hud.helperBtn, false, false);
+        showButton(hud.reliveBtn, true, true);
     }
 }
 
 void MainGame::showGold(bool shown) {
-    showNode(goldIcon, shown);
-    showNode(goldLabelBg, shown);
-    showNode(goldLabel, shown);
+    showNode(hud.goldIcon, shown);
+    showNode(hud.goldLabelBg, shown);
+    showNode(hud.goldLabel, shown);
 }
 
 void MainGame::cleanLine() {

@@ -62,12 +62,6 @@ std::string str(std::string_view text) {
 
 } // namespace
 
-stage::MenuItemToggle* MainGame::toggleOfChoice(int choice) const {
-    const std::array<stage::MenuItemToggle*, 6> toggles{smokeToggle, meteorToggle, fireToggle,
-                                                         galaxyToggle, sunToggle,   flowerToggle};
-    return choice >= 1 && choice <= 6 ? toggles[static_cast<size_t>(choice - 1)] : nullptr;
-}
-
 void MainGame::storeMultipliers(float speed, float parameter, float jump, float fireRange) {
     particleSpeed = speed;
     particleParameter = parameter;
@@ -80,24 +74,24 @@ void MainGame::storeMultipliers(float speed, float parameter, float jump, float 
 }
 
 void MainGame::menuParticleCallback(stage::Ref* sender) {
-    showNode(effectPanel, true);
-    showNode(effectTitle, true);
+    showNode(hud.effectPanel, true);
+    showNode(hud.effectTitle, true);
     int choice = 0;
     for (int k = 1; k <= 6; ++k)
-        if (sender && toggleOfChoice(k) == sender)
+        if (sender && hud.toggleOfChoice(k) == sender)
             choice = k;
     const Power* power = powerOfChoice(choice);
-    auto* toggle = toggleOfChoice(choice);
+    auto* toggle = hud.toggleOfChoice(choice);
     if (!power || !toggle)
         return;
 
     if (toggle->getSelectedIndex() == 1) {
-        pauseLtfChoice(10 + choice);
-        pauseTitleChoice(60 + choice);
+        hud.pauseLtfChoice(10 + choice);
+        hud.pauseTitleChoice(60 + choice);
         set(keys::particleChoice, choice);
         for (int k = 1; k <= 6; ++k)
-            if (k != choice && toggleOfChoice(k))
-                toggleOfChoice(k)->setSelectedIndex(0);
+            if (k != choice && hud.toggleOfChoice(k))
+                hud.toggleOfChoice(k)->setSelectedIndex(0);
         particleSet(power->kind);
         const Multipliers& m = power->multipliers;
         storeMultipliers(m.speed, m.parameter, m.jump, m.fireRange);
@@ -107,16 +101,17 @@ void MainGame::menuParticleCallback(stage::Ref* sender) {
             heroParticle = nullptr;
         }
         set(keys::particleChoice, 0);
-        pauseLtfChoice(10);
-        pauseTitleChoice(60);
+        hud.pauseLtfChoice(10);
+        hud.pauseTitleChoice(60);
         storeMultipliers(kNoPower.speed, kNoPower.parameter, kNoPower.jump, kNoPower.fireRange);
-        stopOn(gravitySign);
-        showNode(gravitySign, false);
+        stopOn(hud.gravitySign);
+        showNode(hud.gravitySign, false);
     }
 
     const bool fogChapter = (level == 2 && chapter != -15) || level == 3;
     if (fogChapter && !fireScale)
-        for (stage::Node* light : std::initializer_list<stage::Node*>{heroStencil, heroStencilOuter, heroLight})
+        for (stage::Node* light : std::initializer_list<stage::Node*>{
+                 effects.heroStencil, effects.heroStencilOuter, effects.heroLight})
             if (light)
                 light->setScale(particleFireRange);
 }
@@ -149,7 +144,7 @@ void MainGame::particleCreate() {
     }
     if (!power || dropLostPower())
         return;
-    if (auto* toggle = toggleOfChoice(choice))
+    if (auto* toggle = hud.toggleOfChoice(choice))
         toggle->setSelectedIndex(1);
     particleSet(power->kind);
 }
@@ -185,35 +180,36 @@ void MainGame::particleSet(Particle kind) {
     default:
         return;
     }
-    const bool onTheTorch = torch && ((level == 2 && chapter != -15) || (level == 3 && chapter == -28));
-    stage::Node* parent = onTheTorch ? torch : static_cast<stage::Node*>(player);
+    const bool onTheTorch =
+        effects.torch && ((level == 2 && chapter != -15) || (level == 3 && chapter == -28));
+    stage::Node* parent = onTheTorch ? effects.torch : static_cast<stage::Node*>(player);
     if (auto* effect = stage::ParticleSystemQuad::create(str(onTheTorch ? onTorch : onHero))) {
         const stage::Size size = parent->getContentSize();
         effect->setPosition(size.width / 2, size.height / 2 + 10);
         parent->addChild(effect, -1);
         heroParticle = effect;
     }
-    stopOn(gravitySign);
+    stopOn(hud.gravitySign);
     if (kind == Particle::Galaxy) {
-        showNode(gravitySign, true);
-        runOn(gravitySign, stage::RepeatForever::create(
-                               stage::Sequence::create(stage::FadeOut::create(1.4f), stage::FadeIn::create(1.4f))));
+        showNode(hud.gravitySign, true);
+        runOn(hud.gravitySign, stage::RepeatForever::create(stage::Sequence::create(
+                                   stage::FadeOut::create(1.4f), stage::FadeIn::create(1.4f))));
     } else {
-        showNode(gravitySign, false);
+        showNode(hud.gravitySign, false);
     }
 }
 
 void MainGame::showEndButtons(bool shown) {
     if (typeIn(0x1F13)) { // 0, 1, 4, 8, 9, 10, 11, 12
         if (diamondTaken && awardLeadsOn()) {
-            showNode(awardBtn, shown);
+            showNode(hud.awardBtn, shown);
         } else {
-            showNode(homeBtn, shown);
-            showNode(againBtn, shown);
-            showNode(nextBtn, shown);
+            showNode(hud.homeBtn, shown);
+            showNode(hud.againBtn, shown);
+            showNode(hud.nextBtn, shown);
         }
     } else if (chapterType == 2 || chapterType == 3) {
-        showNode(homeBtn, shown);
+        showNode(hud.homeBtn, shown);
     }
 }
 

@@ -153,7 +153,7 @@ void MainGame::createPlats() {
         platStartDir[index] = floor.dir;
         ++floorCount;
         if (get(keys::VemoMemory))
-            sprAddGray(plat);
+            effects.sprAddGray(plat);
         if (plat->getHeroIsJump() == JumpTerminus)
             addTerminus(plat);
     }
@@ -231,7 +231,7 @@ void MainGame::createRandomPlats() {
         platPoint[index] = position;
         platStartDir[index] = dir;
         if (get(keys::VemoMemory))
-            sprAddGray(plat);
+            effects.sprAddGray(plat);
     }
 }
 

@@ -187,10 +187,10 @@ void MainGame::boom() {
     flash->setPosition(ScreenAnchors::center());
     addChild(flash, 144);
     flash->runAction(stage::FadeOut::create(4.0f));
-    if (flameParticle && flameParticle->getParent())
-        flameParticle->removeFromParentAndCleanup(true);
-    flameParticle = stage::ParticleSystemQuad::create(std::string(storyArt::bombParticle));
-    addTo(playLayer, flameParticle, 30);
+    if (effects.flameParticle && effects.flameParticle->getParent())
+        effects.flameParticle->removeFromParentAndCleanup(true);
+    effects.flameParticle = stage::ParticleSystemQuad::create(std::string(storyArt::bombParticle));
+    addTo(playLayer, effects.flameParticle, 30);
     stage::Audio::shared().playEffect(storyArt::bombSound, false, 1.0f, 0, 1.0f);
 }
 

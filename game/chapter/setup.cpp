@@ -79,6 +79,11 @@ MainGame::~MainGame() {
     BubbleRoom::forget(this);
 }
 
+void MainGame::onExit() {
+    BubbleRoom::forget(this);
+    Layer::onExit();
+}
+
 MainGame* MainGame::create() {
     return stage::createWithInit<MainGame>();
 }
@@ -97,7 +102,7 @@ bool MainGame::init() {
     touchListener->onTouchEnded = [this](stage::Touch* t, stage::Event* e) { onTouchEnded(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        stage::BackKeyListener::create([this] { return onBackKey(); }), this);
+        stage::BackKeyListener::create([this] { return hud.onBackKey(); }), this);
 
     if (level != 1) {
         getEventDispatcher()->setAccelerometerEnabled(true);
@@ -127,7 +132,7 @@ bool MainGame::init() {
     playLayer->addChild(player, 20);
     player->setStand();
     if (get(keys::VemoMemory))
-        sprAddGray(player->getSprite());
+        effects.sprAddGray(player->getSprite());
 
     npc = Npc::create();
     if (!npc)
@@ -138,17 +143,17 @@ bool MainGame::init() {
     npc->setOpacity(0);
     npc->setnpcTalkLayer(playLayer);
 
-    menuCreate();
+    hud.menuCreate();
     initPlats();
     createRoadBlock();
     coinsCreate();
-    signCreate();
+    effects.signCreate();
 
     stage::log("hero talk number is %d", get(keys::heroTalk));
     openingTalk();
 
     if (level == 2 || level == 3)
-        fogCreate();
+        effects.fogCreate();
     particleCreate();
     if (chapter == -15)
         littleCG();
@@ -215,7 +220,7 @@ void MainGame::openingJumpControl() {
 void MainGame::showJumpControl() {
     fadeInNode(energyBtn, 1.0f);
     energyEnabled = true;
-    showButton(questionBtn, true, true);
+    showButton(hud.questionBtn, true, true);
 }
 
 void MainGame::initLevel() {
@@ -286,10 +291,10 @@ void MainGame::initLevel() {
 
         if (get(keys::VemoMemory) && (chapter == -15 || chapter == -14)) {
             for (stage::Sprite* grey : {background, backgroundTop, scene2}) {
-                sprAddGray(grey);
+                effects.sprAddGray(grey);
                 for (const auto& copy : grey->getChildren())
                     if (copy.get() != backgroundTop)
-                        sprAddGray(dynamic_cast<stage::Sprite*>(copy.get()));
+                        effects.sprAddGray(dynamic_cast<stage::Sprite*>(copy.get()));
             }
             if (auto* snow = stage::ParticleSystemQuad::create(std::string(mainGameAssets::tvSnowParticle))) {
                 snow->setPosition(center);

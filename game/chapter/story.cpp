@@ -106,7 +106,7 @@ bool MainGame::runNpcStep(Npc* who, int key) {
     case 21:
         consume();
         stage::log("n_meteor");
-        runOn(pauseBtn, stage::Blink::create(1.8f, 3));
+        runOn(hud.pauseBtn, stage::Blink::create(1.8f, 3));
         set(keys::meteor, true);
         set(keys::EnteredBlackHole, true);
         return true;
@@ -215,9 +215,9 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         auto* born = particle(storyArt::glowwormBornParticle);
         born->setPosition(Vec2(0, 0));
         who->addChild(born, 25);
-        runOn(heroLight, stage::ScaleTo::create(1.0f, 0.72f));
-        runOn(heroStencilOuter, stage::ScaleTo::create(0.6f, 0.65f));
-        runOn(heroStencil, stage::ScaleTo::create(0.5f, 0.62f));
+        runOn(effects.heroLight, stage::ScaleTo::create(1.0f, 0.72f));
+        runOn(effects.heroStencilOuter, stage::ScaleTo::create(0.6f, 0.65f));
+        runOn(effects.heroStencil, stage::ScaleTo::create(0.5f, 0.62f));
         set(keys::fireScale, true);
         set(keys::glowWormBabyBorned, true);
         return true;
@@ -299,7 +299,7 @@ bool MainGame::runNpcStep(Npc* who, int key) {
     case 49:
         consume();
         stage::log("Vemo send fire to her.");
-        moveTo(flameParticle, 1.0f, who->getPosition());
+        moveTo(effects.flameParticle, 1.0f, who->getPosition());
         return true;
     case 50:
         consume();
@@ -361,15 +361,15 @@ bool MainGame::runNpcStep(Npc* who, int key) {
     case 56:
         consume();
         stage::log("flame readied explode.");
-        detach(flameParticle);
-        flameParticle = particle(storyArt::flameReadyParticle);
-        addTo(playLayer, flameParticle, 30);
-        if (!npcFogStencils.empty())
-            runOn(npcFogStencils[0].get(), stage::ScaleTo::create(0.6f, 2.2f));
-        if (!npcLights.empty())
-            runOn(npcLights[0].get(), stage::ScaleTo::create(0.6f, 2.56f));
-        if (!npcLightStencils.empty())
-            runOn(npcLightStencils[0].get(), stage::ScaleTo::create(0.6f, 2.78f));
+        detach(effects.flameParticle);
+        effects.flameParticle = particle(storyArt::flameReadyParticle);
+        addTo(playLayer, effects.flameParticle, 30);
+        if (!effects.npcFogStencils.empty())
+            runOn(effects.npcFogStencils[0].get(), stage::ScaleTo::create(0.6f, 2.2f));
+        if (!effects.npcLights.empty())
+            runOn(effects.npcLights[0].get(), stage::ScaleTo::create(0.6f, 2.56f));
+        if (!effects.npcLightStencils.empty())
+            runOn(effects.npcLightStencils[0].get(), stage::ScaleTo::create(0.6f, 2.78f));
         return true;
     case 57:
         consume();
@@ -488,8 +488,9 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         if (flameWithHero) {
             // the flame that came to the hero in the dark goes back to its carrier before she flies up
             if (Npc* carrier = npcAt(0))
-                runOn(flameParticle, stage::Sequence::create(stage::MoveTo::create(0.8f, carrier->getPosition()),
-                                                             stage::CallFunc::create([this] { flameWithHero = false; })));
+                runOn(effects.flameParticle,
+                      stage::Sequence::create(stage::MoveTo::create(0.8f, carrier->getPosition()),
+                                              stage::CallFunc::create([this] { flameWithHero = false; })));
             else
                 flameWithHero = false;
         }
@@ -498,7 +499,7 @@ bool MainGame::runNpcStep(Npc* who, int key) {
         player->setCoverEyes();
         fadeInNode(energyBtn, 1.0f);
         energyEnabled = true;
-        showButton(questionBtn, true, true);
+        showButton(hud.questionBtn, true, true);
         return true;
     case 66:
         consume();
@@ -561,7 +562,7 @@ void MainGame::levelThreeMeeting() {
 bool MainGame::runMainStep(int key) {
     const auto heroThenLoading = [this] {
         player->runAction(stage::Sequence::create(stage::DelayTime::create(0.4f),
-                                                  stage::CallFunc::create([this] { loading(); })));
+                                                  stage::CallFunc::create([this] { hud.loading(); })));
     };
     const auto letTalk = [this](Npc* speaker) {
         if (!speaker)
@@ -614,16 +615,18 @@ bool MainGame::runMainStep(int key) {
     case 48:
         npc->setNpcKeys(0);
         stage::log("Vemo first enter the The devil's cave.");
-        runOn(heroLight, stage::ScaleTo::create(0.8f, 0));
-        runOn(heroStencilOuter, stage::ScaleTo::create(0.8f, 0));
-        runOn(heroStencil, stage::Sequence::create(stage::ScaleTo::create(0.8f, 0),
-                                                   stage::CallFunc::create([this] { restoreDark(); })));
+        runOn(effects.heroLight, stage::ScaleTo::create(0.8f, 0));
+        runOn(effects.heroStencilOuter, stage::ScaleTo::create(0.8f, 0));
+        runOn(effects.heroStencil,
+              stage::Sequence::create(stage::ScaleTo::create(0.8f, 0),
+                                      stage::CallFunc::create([this] { effects.restoreDark(); })));
         // in level 3 the follower rule keeps the flame on character #0 every frame: hold it off until
         // step 5, so the flame can rise to the hero as the set piece shows
-        flameWithHero = level == 3 && flameParticle != nullptr;
-        runOn(flameParticle, stage::Sequence::create(stage::DelayTime::create(1.0f),
-                                                     stage::MoveTo::create(3.0f, player->getPosition() + Vec2(0, 160)),
-                                                     stage::CallFunc::create([this] { restoreLight(); })));
+        flameWithHero = level == 3 && effects.flameParticle != nullptr;
+        runOn(effects.flameParticle,
+              stage::Sequence::create(stage::DelayTime::create(1.0f),
+                                      stage::MoveTo::create(3.0f, player->getPosition() + Vec2(0, 160)),
+                                      stage::CallFunc::create([this] { effects.restoreLight(); })));
         return true;
     case 77:
         npc->setNpcKeys(0);
@@ -634,8 +637,9 @@ bool MainGame::runMainStep(int key) {
         npc->setNpcKeys(0);
         stage::log("vemo's memory is beginning.");
         stage::log("npc->setWingsCurse");
-        for (stage::Node* light : {static_cast<stage::Node*>(heroLight), static_cast<stage::Node*>(heroStencilOuter),
-                                   static_cast<stage::Node*>(heroStencil)})
+        for (stage::Node* light : {static_cast<stage::Node*>(effects.heroLight),
+                                   static_cast<stage::Node*>(effects.heroStencilOuter),
+                                   static_cast<stage::Node*>(effects.heroStencil)})
             runOn(light, stage::ScaleTo::create(1.5f, 0));
         if (!answer()) {
             stage::log("player non-enter WingsCurse");
@@ -733,7 +737,7 @@ void MainGame::mainLinkTalking() {
 void MainGame::fearAppears(const Vec2& at, bool grey, stage::Action* fearAction) {
     if (auto* vanish = stage::Sprite::createWithSpriteFrameName(std::string(storyArt::skeletonVanishFrame))) {
         if (grey)
-            sprAddGray(vanish);
+            effects.sprAddGray(vanish);
         vanish->setPosition(at);
         addTo(playLayer, vanish, 20);
         vanish->runAction(stage::RepeatForever::create(

@@ -51,7 +51,7 @@ void MainGame::congratulations() {
     levelEnding = true;
     energyEnabled = false;
     showNode(energyBtn, false);
-    showNode(pauseBtn, false);
+    showNode(hud.pauseBtn, false);
 
     for (int i = 0; i < coinGotCount && static_cast<size_t>(i) < coinGot.size(); ++i)
         set(keys::coin(level, chapter, coinGot[static_cast<size_t>(i)]), false);
@@ -148,10 +148,10 @@ void MainGame::congratulations() {
 void MainGame::winCallback(stage::Ref*) {
     isPaused = true;
     stage::Audio::shared().stopBackgroundMusic();
-    if (successSprite) {
-        successSprite->setOpacity(255);
-        successSprite->setVisible(true);
-        successSprite->runAction(stage::ScaleTo::create(0.4f, 1.0f));
+    if (hud.successSprite) {
+        hud.successSprite->setOpacity(255);
+        hud.successSprite->setVisible(true);
+        hud.successSprite->runAction(stage::ScaleTo::create(0.4f, 1.0f));
     }
 
     if (typeIn(0x1F03)) { // 0, 1, 8, 9, 10, 11, 12
@@ -161,17 +161,17 @@ void MainGame::winCallback(stage::Ref*) {
         }
         if (diamondTaken && awardLeadsOn()) {
             stage::log("start award level");
-            fadeInNode(awardBtn, 1.2f);
+            fadeInNode(hud.awardBtn, 1.2f);
         } else {
             // the diamond outside levels 1 and 2 has no award chapter to open
-            fadeInNode(homeBtn, 1.2f);
-            fadeInNode(againBtn, 1.2f);
-            fadeInNode(nextBtn, 1.2f);
+            fadeInNode(hud.homeBtn, 1.2f);
+            fadeInNode(hud.againBtn, 1.2f);
+            fadeInNode(hud.nextBtn, 1.2f);
         }
     } else if (chapterType == 2 || chapterType == 3) {
         set(keys::newLevel, true);
         set(keys::gameOverNum, 0);
-        fadeInNode(homeBtn, 1.2f);
+        fadeInNode(hud.homeBtn, 1.2f);
     }
     endButtonsShown = true;
 
@@ -473,7 +473,8 @@ void MainGame::finalFantasy() {
         runAction(stage::Sequence::create(stage::DelayTime::create(static_cast<float>(stage::randomReal(1.0, 4.5))),
                                           stage::CallFunc::create([this] { fireWork(); })));
     // timed on its own: the closing must end even when a caption could not be shown
-    runAction(stage::Sequence::create(stage::DelayTime::create(5.0f), stage::CallFunc::create([this] { backToHome(); })));
+    runAction(stage::Sequence::create(stage::DelayTime::create(5.0f),
+                                      stage::CallFunc::create([this] { hud.backToHome(); })));
 }
 
 void MainGame::menuNextCallback(stage::Ref*) {

@@ -405,10 +405,10 @@ bool Playthrough::wearMeteor(MainGame& game) {
     if (game.levelEnding || (!game.isPaused && worn == wanted) || (game.isPaused && !changingPower_))
         return false;
     if (!game.isPaused) {
-        if (!readyToJump(game) || !game.pauseBtn || !shownOnScreen(game.pauseBtn))
+        if (!readyToJump(game) || !game.hud.pauseBtn || !shownOnScreen(game.hud.pauseBtn))
             return false;
         std::printf("[playthrough] %s t=%.2f\n", wanted ? "wear the meteor" : "take the power off", now());
-        tap(game.pauseBtn);
+        tap(game.hud.pauseBtn);
         changingPower_ = true;
         return true;
     }
@@ -416,14 +416,14 @@ bool Playthrough::wearMeteor(MainGame& game) {
         return true;
     if (worn != wanted) {
         // choosing the meteor, or touching the power worn again to take it off
-        stage::MenuItemToggle* toggle = game.toggleOfChoice(wanted ? wanted : worn);
+        stage::MenuItemToggle* toggle = game.hud.toggleOfChoice(wanted ? wanted : worn);
         if (toggle && shownOnScreen(toggle)) {
             tap(toggle);
             return true;
         }
     }
-    if (game.returnBtn && shownOnScreen(game.returnBtn))
-        tap(game.returnBtn);
+    if (game.hud.returnBtn && shownOnScreen(game.hud.returnBtn))
+        tap(game.hud.returnBtn);
     return true;
 }
 
@@ -468,11 +468,11 @@ bool Playthrough::tapCharacter(MainGame& game) {
         const stage::Size size = character->GetSprite()->getContentSize();
         std::vector<stage::Rect> buttons;
         for (const stage::Node* button : {static_cast<const stage::Node*>(game.energyBtn),
-                                          static_cast<const stage::Node*>(game.pauseBtn),
-                                          static_cast<const stage::Node*>(game.questionBtn),
-                                          static_cast<const stage::Node*>(game.helperBtn),
-                                          static_cast<const stage::Node*>(game.quiteBtn),
-                                          static_cast<const stage::Node*>(game.reliveBtn)}) {
+                                          static_cast<const stage::Node*>(game.hud.pauseBtn),
+                                          static_cast<const stage::Node*>(game.hud.questionBtn),
+                                          static_cast<const stage::Node*>(game.hud.helperBtn),
+                                          static_cast<const stage::Node*>(game.hud.quiteBtn),
+                                          static_cast<const stage::Node*>(game.hud.reliveBtn)}) {
             if (!button || !button->isVisible())
                 continue;
             const stage::Vec2 at = worldCentre(button);
@@ -514,7 +514,7 @@ void Playthrough::endButtons(MainGame& game) {
             tap(close);
         return;
     }
-    for (stage::MenuItem* button : {game.nextBtn, game.awardBtn, game.homeBtn})
+    for (stage::MenuItem* button : {game.hud.nextBtn, game.hud.awardBtn, game.hud.homeBtn})
         if (button && button->isEnabled() && shownOnScreen(button)) {
             chapterPlayer_.reset();
             chapterWon_ = false;

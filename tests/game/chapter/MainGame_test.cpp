@@ -90,9 +90,9 @@ TEST_F(MainGameTest, LevelsAndChaptersOutOfRangeLeaveTheChapterEmptyWithAWayOut)
         EXPECT_EQ(log.count(c.line), 1) << c.line;
         EXPECT_TRUE(game->getPlatforms().empty()) << c.line;
         EXPECT_TRUE(dispatcher()->dispatchBackKey());
-        EXPECT_TRUE(game->panelOpen) << c.line;
+        EXPECT_TRUE(game->hud.panelOpen) << c.line;
         step(90);
-        EXPECT_TRUE(game->homeBtn && game->homeBtn->isVisible()) << c.line;
+        EXPECT_TRUE(game->hud.homeBtn && game->hud.homeBtn->isVisible()) << c.line;
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(MainGameTest, LevelFourPlacesSpikesAndDirectionButtons) {
     EXPECT_EQ(game->stabs[2]->getPositionX(), plats[2]->getPositionX() - 100 + 180 + 10);
     EXPECT_EQ(game->stabOffset, (std::vector<int>{90, -10, -90}));
 
-    ASSERT_NE(game->platBtnMenu, nullptr);
+    ASSERT_NE(game->hud.platBtnMenu, nullptr);
     const float centerX = stage::ScreenAnchors::center().x;
     for (int row = 0; row < 3; ++row) {
         ASSERT_TRUE(game->leftPlatBtn[row]);
@@ -256,7 +256,7 @@ TEST_F(MainGameTest, LevelFourPlacesSpikesAndDirectionButtons) {
                   stage::Vec2(centerX - 30, plats[row]->getPositionY()));
         EXPECT_EQ(game->rightPlatBtn[row]->getPosition(),
                   stage::Vec2(centerX + 30, plats[row]->getPositionY()));
-        EXPECT_EQ(game->leftPlatBtn[row]->getParent(), game->platBtnMenu);
+        EXPECT_EQ(game->leftPlatBtn[row]->getParent(), game->hud.platBtnMenu);
     }
     EXPECT_FALSE(game->leftPlatBtn[3]);
 

@@ -166,13 +166,13 @@ TEST_F(CoinsTest, PickupCountsACoinOncePulsesTheCounterAndTakesTheCoinAway) {
     reach(game, 1);
     EXPECT_FALSE(game->coinOnStage[1]);
     EXPECT_EQ(game->coinTotal, 7);
-    EXPECT_EQ(game->goldLabel->getString(), "7");
+    EXPECT_EQ(game->hud.goldLabel->getString(), "7");
     EXPECT_EQ(game->coinGotCount, 1);
     EXPECT_EQ(game->coinGot[0], 1);
     EXPECT_FALSE(game->diamondTaken);
     EXPECT_EQ(linesEqual(log, "get a coin,and its number is 01"), 1);
-    EXPECT_EQ(game->goldIcon->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(game->goldLabel->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(game->hud.goldIcon->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(game->hud.goldLabel->getNumberOfRunningActions(), 1u);
     EXPECT_TRUE(get(keys::coin(1, 6, 1))); // it counts only when the chapter is won
 
     // still touching it: nothing more
@@ -184,11 +184,11 @@ TEST_F(CoinsTest, PickupCountsACoinOncePulsesTheCounterAndTakesTheCoinAway) {
     EXPECT_EQ(game->bkCoins[1]->getParent(), game->getPlayLayer());
     wait(0.7f);
     EXPECT_EQ(game->bkCoins[1]->getParent(), nullptr);
-    EXPECT_FLOAT_EQ(game->goldLabel->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(game->hud.goldLabel->getScale(), 1.0f);
 
     reach(game, 0);
     EXPECT_EQ(game->coinTotal, 12);
-    EXPECT_EQ(game->goldLabel->getString(), "12");
+    EXPECT_EQ(game->hud.goldLabel->getString(), "12");
     EXPECT_EQ(game->coinGotCount, 2);
     EXPECT_EQ(game->coinGot[1], 0);
     EXPECT_TRUE(laid(game, 2));
@@ -240,10 +240,10 @@ TEST_F(CoinsTest, DiamondIsWorthFiftyAndDoesNotPulseTheCounter) {
     reach(game, 2);
     EXPECT_TRUE(game->diamondTaken);
     EXPECT_EQ(game->coinTotal, 50);
-    EXPECT_EQ(game->goldLabel->getString(), "50");
+    EXPECT_EQ(game->hud.goldLabel->getString(), "50");
     EXPECT_EQ(game->coinGot[0], 2);
-    EXPECT_EQ(game->goldIcon->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(game->goldLabel->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(game->hud.goldIcon->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(game->hud.goldLabel->getNumberOfRunningActions(), 0u);
     wait(0.5f);
     EXPECT_EQ(game->bkCoins[2]->getParent(), game->getPlayLayer()); // its effect has four frames
     wait(0.4f);
@@ -288,7 +288,7 @@ TEST_F(CoinsTest, FallPutsTheAttemptsCoinsBackAndTheWinCountsOnlyTheNextClimb) {
     game->platformUpdate(0); // the fall sequence
     ASSERT_TRUE(game->fallStarted);
     EXPECT_EQ(game->coinTotal, 0);
-    EXPECT_EQ(game->goldLabel->getString(), "0");
+    EXPECT_EQ(game->hud.goldLabel->getString(), "0");
     EXPECT_FALSE(game->diamondTaken);
     EXPECT_EQ(game->coinGotCount, 0);
     EXPECT_EQ(onStage(game), (std::vector<bool>{true, true, true}));

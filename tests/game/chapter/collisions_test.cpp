@@ -102,7 +102,7 @@ TEST_F(CollisionsTest, FallSequenceClearsTheSpikeHitOnlyInTheTipTypes) {
         MainGame* game = open(4, 1);
         game->chapterType = c.type;
         game->stabbed = true;
-        game->pauseCallback();
+        game->hud.pauseCallback();
         EXPECT_EQ(game->stabbed, !c.cleared);
     }
 }
@@ -289,7 +289,7 @@ TEST_F(CollisionsTest, FollowerRulesCopeWithFewCharacters) {
         MainGame* game = open(c.level, c.chapter);
         auto* flame = stage::Node::create();
         game->getPlayLayer()->addChild(flame);
-        game->flameParticle = flame;
+        game->effects.flameParticle = flame;
         game->crushUpdate(0); // no characters at all
 
         Npc* follower = addCharacter(game, 21, 1, stage::Vec2(300, 5000));

@@ -28,7 +28,7 @@ TEST_F(EffectsTest, QuietModeDarkensTheWorldWhileThePressLasts) {
     MainGame* game = open(1, 1);
     set(keys::quite, true);
     press(game);
-    EXPECT_TRUE(game->quiteOn);
+    EXPECT_TRUE(game->effects.quiteOn);
     EXPECT_FLOAT_EQ(stage::Audio::shared().getBackgroundMusicVolume(), 0.2f);
     wait(1.6f);
     for (stage::Node* scenery : {static_cast<stage::Node*>(game->background), static_cast<stage::Node*>(game->scene2),
@@ -36,14 +36,14 @@ TEST_F(EffectsTest, QuietModeDarkensTheWorldWhileThePressLasts) {
         if (scenery) {
             EXPECT_EQ(scenery->getOpacity(), 144);
         }
-    EXPECT_EQ(game->signLine->getOpacity(), 255);
+    EXPECT_EQ(game->effects.signLine->getOpacity(), 255);
 
-    game->restoreColor();
-    EXPECT_FALSE(game->quiteOn);
+    game->effects.restoreColor();
+    EXPECT_FALSE(game->effects.quiteOn);
     EXPECT_FLOAT_EQ(stage::Audio::shared().getBackgroundMusicVolume(), 1.0f);
     wait(2.1f);
     EXPECT_EQ(game->background->getOpacity(), 255);
-    EXPECT_EQ(game->signLine->getOpacity(), 0);
+    EXPECT_EQ(game->effects.signLine->getOpacity(), 0);
 }
 
 // A level-3 story chapter starts in the dark: the fog and the two light clips are in the play
@@ -51,20 +51,21 @@ TEST_F(EffectsTest, QuietModeDarkensTheWorldWhileThePressLasts) {
 TEST_F(EffectsTest, Level3StoryChapterStartsWithoutTheHerosLight) {
     stage::LogCapture log;
     MainGame* game = open(3, 2);
-    ASSERT_NE(game->fogClip, nullptr);
-    EXPECT_EQ(game->fogClip->getParent(), game->getPlayLayer());
-    EXPECT_EQ(game->fogClip->getLocalZOrder(), 25);
-    EXPECT_EQ(game->heroLightClip->getLocalZOrder(), 24);
-    EXPECT_EQ(game->otherLightClip->getLocalZOrder(), 24);
-    EXPECT_TRUE(static_cast<stage::ClippingNode*>(game->fogClip)->isInverted());
-    EXPECT_EQ(game->fogClip->getChildren().size(), 10u); // level 3 climbs ten screens of fog
+    ASSERT_NE(game->effects.fogClip, nullptr);
+    EXPECT_EQ(game->effects.fogClip->getParent(), game->getPlayLayer());
+    EXPECT_EQ(game->effects.fogClip->getLocalZOrder(), 25);
+    EXPECT_EQ(game->effects.heroLightClip->getLocalZOrder(), 24);
+    EXPECT_EQ(game->effects.otherLightClip->getLocalZOrder(), 24);
+    EXPECT_TRUE(static_cast<stage::ClippingNode*>(game->effects.fogClip)->isInverted());
+    EXPECT_EQ(game->effects.fogClip->getChildren().size(), 10u); // level 3 climbs ten screens of fog
     EXPECT_EQ(log.count("non-first enter."), 1);
-    EXPECT_EQ(game->torch->getOpacity(), 0);
-    for (stage::Node* light : {static_cast<stage::Node*>(game->heroLight), static_cast<stage::Node*>(game->heroStencil),
-                               static_cast<stage::Node*>(game->heroStencilOuter)})
+    EXPECT_EQ(game->effects.torch->getOpacity(), 0);
+    for (stage::Node* light : {static_cast<stage::Node*>(game->effects.heroLight),
+                               static_cast<stage::Node*>(game->effects.heroStencil),
+                               static_cast<stage::Node*>(game->effects.heroStencilOuter)})
         EXPECT_FLOAT_EQ(light->getScale(), 0);
-    ASSERT_FALSE(game->npcLights.empty());
-    EXPECT_NE(game->npcLights[0], nullptr);
+    ASSERT_FALSE(game->effects.npcLights.empty());
+    EXPECT_NE(game->effects.npcLights[0], nullptr);
     EXPECT_TRUE(get(keys::fire)); // the torch's fire is owned from the first fog chapter on
 }
 
@@ -73,21 +74,23 @@ TEST_F(EffectsTest, Level3StoryChapterStartsWithoutTheHerosLight) {
 TEST_F(EffectsTest, CharactersAndBlocksCarryTheirOwnLights) {
     set(keys::particleFireRange, 0.8f);
     MainGame* game = open(3, -28);
-    EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0.8f);
-    const size_t holes = game->fogStencil->getChildren().size();
+    EXPECT_FLOAT_EQ(game->effects.heroLight->getScale(), 0.8f);
+    const size_t holes = game->effects.fogStencil->getChildren().size();
     addCharacter(game, 2, 1, stage::Vec2(100, 300));
     addCharacter(game, 3, 1, stage::Vec2(300, 500));
-    game->npcLights.clear();
-    game->fogSprite();
-    EXPECT_EQ(game->fogStencil->getChildren().size(), holes + game->npcs.size() + game->crushBlocks.size());
-    ASSERT_GE(game->npcLights.size(), 2u);
-    EXPECT_EQ(game->npcLights[1]->getParent(), game->otherLightClip);
-    EXPECT_EQ(game->npcLightStencils[1]->getParent(), game->lightStencil);
+    game->effects.npcLights.clear();
+    game->effects.fogSprite();
+    EXPECT_EQ(game->effects.fogStencil->getChildren().size(),
+              holes + game->npcs.size() + game->crushBlocks.size());
+    ASSERT_GE(game->effects.npcLights.size(), 2u);
+    EXPECT_EQ(game->effects.npcLights[1]->getParent(), game->effects.otherLightClip);
+    EXPECT_EQ(game->effects.npcLightStencils[1]->getParent(), game->effects.lightStencil);
 
     // the lights go where their owners go
     game->npcs[1]->setPosition(stage::Vec2(250, 900));
     game->crushUpdate(0);
-    for (const auto* list : {&game->npcLights, &game->npcLightStencils, &game->npcFogStencils})
+    for (const auto* list :
+         {&game->effects.npcLights, &game->effects.npcLightStencils, &game->effects.npcFogStencils})
         EXPECT_EQ((*list)[1]->getPosition(), stage::Vec2(250, 900));
 }
 
@@ -95,12 +98,12 @@ TEST_F(EffectsTest, CharactersAndBlocksCarryTheirOwnLights) {
 // waits, transparent, for quiet mode.
 TEST_F(EffectsTest, SignLineAndLandingBoxOutline) {
     MainGame* game = open(1, 1);
-    ASSERT_NE(dynamic_cast<stage::DrawNode*>(game->heroShadowNode), nullptr);
-    EXPECT_EQ(game->heroShadowNode->getParent(), game->getPlayLayer());
-    EXPECT_EQ(game->heroShadowNode->getLocalZOrder(), 100);
-    EXPECT_EQ(game->signLine->getParent(), game);
-    EXPECT_EQ(game->signLine->getOpacity(), 0);
-    EXPECT_EQ(game->fogClip, nullptr); // level 1 is played in daylight
+    ASSERT_NE(dynamic_cast<stage::DrawNode*>(game->effects.heroShadowNode), nullptr);
+    EXPECT_EQ(game->effects.heroShadowNode->getParent(), game->getPlayLayer());
+    EXPECT_EQ(game->effects.heroShadowNode->getLocalZOrder(), 100);
+    EXPECT_EQ(game->effects.signLine->getParent(), game);
+    EXPECT_EQ(game->effects.signLine->getOpacity(), 0);
+    EXPECT_EQ(game->effects.fogClip, nullptr); // level 1 is played in daylight
 }
 
 // A level-2 chapter: four screens of fog around the start, the hero's torch in his hand and his
@@ -108,15 +111,15 @@ TEST_F(EffectsTest, SignLineAndLandingBoxOutline) {
 TEST_F(EffectsTest, Level2ChapterLaysItsFogAroundTheHerosTorch) {
     set(keys::particleFireRange, 0.9f);
     MainGame* game = open(2, 1);
-    ASSERT_NE(game->fogClip, nullptr);
-    EXPECT_EQ(game->fogClip->getChildren().size(), 4u);
-    EXPECT_EQ(game->fogBG->getPosition(), stage::ScreenAnchors::center());
-    ASSERT_NE(game->torch, nullptr);
-    EXPECT_EQ(game->torch->getParent(), game->player);
-    EXPECT_EQ(game->torch->getOpacity(), 255);
-    EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0.9f);
-    EXPECT_FLOAT_EQ(game->heroStencil->getScale(), 0.9f);
-    EXPECT_EQ(game->heroStencil->getParent(), game->fogStencil);
+    ASSERT_NE(game->effects.fogClip, nullptr);
+    EXPECT_EQ(game->effects.fogClip->getChildren().size(), 4u);
+    EXPECT_EQ(game->effects.fogBG->getPosition(), stage::ScreenAnchors::center());
+    ASSERT_NE(game->effects.torch, nullptr);
+    EXPECT_EQ(game->effects.torch->getParent(), game->player);
+    EXPECT_EQ(game->effects.torch->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(game->effects.heroLight->getScale(), 0.9f);
+    EXPECT_FLOAT_EQ(game->effects.heroStencil->getScale(), 0.9f);
+    EXPECT_EQ(game->effects.heroStencil->getParent(), game->effects.fogStencil);
     EXPECT_TRUE(get(keys::fire));
 }
 
@@ -136,9 +139,9 @@ TEST_F(EffectsTest, HerosLightScalesByTheFireRangeAndThePower) {
         set(keys::particleFireRange, c.storedRange);
         set(keys::fireScale, c.fireScale);
         MainGame* game = open(2, 1);
-        EXPECT_FLOAT_EQ(game->heroLight->getScale(), c.light);
-        EXPECT_FLOAT_EQ(game->heroStencilOuter->getScale(), c.outer);
-        EXPECT_FLOAT_EQ(game->heroStencil->getScale(), c.stencil);
+        EXPECT_FLOAT_EQ(game->effects.heroLight->getScale(), c.light);
+        EXPECT_FLOAT_EQ(game->effects.heroStencilOuter->getScale(), c.outer);
+        EXPECT_FLOAT_EQ(game->effects.heroStencil->getScale(), c.stencil);
     }
 
     struct Power {
@@ -155,12 +158,12 @@ TEST_F(EffectsTest, HerosLightScalesByTheFireRangeAndThePower) {
         ASSERT_TRUE(game->energyEnabled);
         press(game);
         wait(3.1f);
-        EXPECT_FLOAT_EQ(game->heroLight->getScale(), p.light);
-        EXPECT_FLOAT_EQ(game->heroStencilOuter->getScale(), p.outer);
-        EXPECT_FLOAT_EQ(game->heroStencil->getScale(), p.stencil);
+        EXPECT_FLOAT_EQ(game->effects.heroLight->getScale(), p.light);
+        EXPECT_FLOAT_EQ(game->effects.heroStencilOuter->getScale(), p.outer);
+        EXPECT_FLOAT_EQ(game->effects.heroStencil->getScale(), p.stencil);
         dispatcher()->dispatchTouchEnded(energyPoint(game) + stage::Vec2(0, 400)); // let go off the control
         wait(0.6f);
-        EXPECT_FLOAT_EQ(game->heroLight->getScale(), p.choice == 5 ? 1.0f : 0.5f);
+        EXPECT_FLOAT_EQ(game->effects.heroLight->getScale(), p.choice == 5 ? 1.0f : 0.5f);
     }
 }
 
@@ -176,8 +179,8 @@ TEST_F(EffectsTest, MemoryLookIsGreyOnlyInTheMemoryChapters) {
     stage::Assets::shared().addOverrideRoot(shaders.string());
     set(keys::VemoMemory, true);
     MainGame* memory = open(2, -15);
-    ASSERT_NE(memory->grayProgram, nullptr);
-    const stage::ShaderProgram* grey = memory->grayProgram.get();
+    ASSERT_NE(memory->effects.grayProgram, nullptr);
+    const stage::ShaderProgram* grey = memory->effects.grayProgram.get();
     for (stage::Sprite* sprite : {memory->background, memory->scene2, memory->player->getSprite()})
         EXPECT_EQ(sprite->getShaderProgram(), grey);
     ASSERT_FALSE(memory->getPlatforms().empty());
@@ -187,7 +190,7 @@ TEST_F(EffectsTest, MemoryLookIsGreyOnlyInTheMemoryChapters) {
     set(keys::VemoMemory, true);
     MainGame* plain = open(2, 1);
     EXPECT_FALSE(get(keys::VemoMemory));
-    EXPECT_EQ(plain->grayProgram, nullptr);
+    EXPECT_EQ(plain->effects.grayProgram, nullptr);
 }
 
 } // namespace

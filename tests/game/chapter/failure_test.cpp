@@ -38,9 +38,9 @@ class FailureTest : public chaptertest::ChapterFixture {
         EXPECT_TRUE(game->isPaused);
         EXPECT_FALSE(game->energyEnabled);
         EXPECT_FALSE(game->getEnergyBtn()->isVisible());
-        EXPECT_FALSE(shown(game->pauseBtn));
-        EXPECT_TRUE(shown(game->homeBtn));
-        EXPECT_EQ(shown(game->againBtn), again);
+        EXPECT_FALSE(shown(game->hud.pauseBtn));
+        EXPECT_TRUE(shown(game->hud.homeBtn));
+        EXPECT_EQ(shown(game->hud.againBtn), again);
     }
 };
 
@@ -189,10 +189,10 @@ TEST_F(FailureTest, ReliveYesReturnsToTheHighestScreenReached) {
     EXPECT_EQ(game->jumpScreenNum, 2);
     EXPECT_TRUE(game->energyEnabled);
     EXPECT_TRUE(game->getEnergyBtn()->isVisible());
-    EXPECT_TRUE(shown(game->questionBtn));
-    EXPECT_TRUE(game->questionBtn->isEnabled());
-    EXPECT_TRUE(shown(game->reliveBtn));
-    EXPECT_EQ(game->reliveLabel->getString(), "1");
+    EXPECT_TRUE(shown(game->hud.questionBtn));
+    EXPECT_TRUE(game->hud.questionBtn->isEnabled());
+    EXPECT_TRUE(shown(game->hud.reliveBtn));
+    EXPECT_EQ(game->hud.reliveLabel->getString(), "1");
     EXPECT_FALSE(game->isPaused);
 
     wait(0.7f);
@@ -317,7 +317,7 @@ TEST_F(FailureTest, LevelThreeReliveRestartsTheChapterOrEndsTheGame) {
         game->playerUpdate(0);
         EXPECT_EQ(log.count("level 3 enter failcallback"), 1);
         EXPECT_EQ(get(keys::reliveItemNumber), 2);
-        EXPECT_TRUE(shown(game->reliveBtn));
+        EXPECT_TRUE(shown(game->hud.reliveBtn));
         expectGameOver(game, false);
     }
 }
@@ -328,7 +328,7 @@ TEST_F(FailureTest, FailPlatformsAreBuiltOncePerScene) {
     Platformer* first = game->firstPlat;
     const float row = game->visibleSize.height / 3.36f;
     game->getPlayer()->setPositionX(300);
-    game->pauseCallback();
+    game->hud.pauseCallback();
     const auto& plats = game->getPlatforms();
     ASSERT_EQ(plats.size(), built + 3);
     EXPECT_FALSE(game->failPlatsPending);
@@ -353,7 +353,7 @@ TEST_F(FailureTest, FailPlatformsAreBuiltOncePerScene) {
     // the next fall reuses them: the catcher goes under the hero
     game->fallStarted = false;
     game->getPlayer()->setPositionX(500);
-    game->pauseCallback();
+    game->hud.pauseCallback();
     EXPECT_EQ(game->getPlatforms().size(), built + 3);
     EXPECT_EQ(game->failPlat, catcher);
     EXPECT_FLOAT_EQ(catcher->getPositionX(), 500);
@@ -446,7 +446,7 @@ TEST_F(FailureTest, RelivePointGainsShowAPopupAndFillTheBar) {
         float fade;
     };
     MainGame* game = open(1, 3);
-    ASSERT_NE(game->reliveBar, nullptr);
+    ASSERT_NE(game->hud.reliveBar, nullptr);
     int total = 0;
     for (const Case c : {Case{1, 1.0f}, Case{3, 1.8f}, Case{5, 2.2f}}) {
         SCOPED_TRACE(c.points);
@@ -460,13 +460,13 @@ TEST_F(FailureTest, RelivePointGainsShowAPopupAndFillTheBar) {
             if (child->getPosition() == at && child->getLocalZOrder() == 20)
                 plus = child.get();
         ASSERT_NE(plus, nullptr);
-        EXPECT_EQ(game->reliveBarValue, total);
+        EXPECT_EQ(game->hud.reliveBarValue, total);
         wait(c.fade - 0.1f);
         EXPECT_GT(game->getPlayLayer()->getChildrenCount(), before);
         wait(0.2f);
         EXPECT_EQ(game->getPlayLayer()->getChildrenCount(), before);
         wait(1.8f - c.fade + 0.1f);
-        EXPECT_FLOAT_EQ(game->reliveBar->getPercentage(), static_cast<float>(total) * 10);
+        EXPECT_FLOAT_EQ(game->hud.reliveBar->getPercentage(), static_cast<float>(total) * 10);
     }
     // no popup for a gain of nothing; the bar follows the count
     const size_t before = game->getPlayLayer()->getChildrenCount();
@@ -474,20 +474,20 @@ TEST_F(FailureTest, RelivePointGainsShowAPopupAndFillTheBar) {
     game->reliveSchedule(0);
     EXPECT_EQ(game->getPlayLayer()->getChildrenCount(), before);
     wait(1.9f);
-    EXPECT_FLOAT_EQ(game->reliveBar->getPercentage(), 0);
-    EXPECT_EQ(game->reliveBarValue, 0);
+    EXPECT_FLOAT_EQ(game->hud.reliveBar->getPercentage(), 0);
+    EXPECT_EQ(game->hud.reliveBarValue, 0);
 }
 
 TEST_F(FailureTest, ReliveNumberShowsTheStoredCount) {
     MainGame* game = open(1, 1);
     set(keys::reliveItemNumber, 4);
     game->getReliveNumber();
-    EXPECT_EQ(game->reliveItemNumber, 4);
-    EXPECT_EQ(game->reliveLabel->getString(), "4");
-    EXPECT_TRUE(shown(game->reliveBtn));
-    EXPECT_EQ(game->reliveBtn->getOpacity(), 0);
+    EXPECT_EQ(game->hud.reliveItemNumber, 4);
+    EXPECT_EQ(game->hud.reliveLabel->getString(), "4");
+    EXPECT_TRUE(shown(game->hud.reliveBtn));
+    EXPECT_EQ(game->hud.reliveBtn->getOpacity(), 0);
     wait(0.35f);
-    EXPECT_EQ(game->reliveBtn->getOpacity(), 255);
+    EXPECT_EQ(game->hud.reliveBtn->getOpacity(), 255);
 }
 
 TEST_F(FailureTest, GeneralDeadGivesTheThirdCharacterItsLastWords) {
@@ -505,9 +505,9 @@ TEST_F(FailureTest, AgainButtonRestartsTheChapter) {
     MainGame* game = open(1, 1);
     stage::Scene* before = director()->getRunningScene();
     game->againBtnFalse();
-    EXPECT_TRUE(shown(game->againBtn));
-    EXPECT_TRUE(game->againBtn->isEnabled());
-    game->againBtn->activate();
+    EXPECT_TRUE(shown(game->hud.againBtn));
+    EXPECT_TRUE(game->hud.againBtn->isEnabled());
+    game->hud.againBtn->activate();
     wait(0.6f);
     stage::Scene* after = director()->getRunningScene();
     ASSERT_NE(after, before);

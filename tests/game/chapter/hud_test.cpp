@@ -33,8 +33,8 @@ class HudTest : public chaptertest::ChapterFixture {
         addHudFrames();
     }
     static std::vector<stage::MenuItemToggle*> toggles(const MainGame* game) {
-        return {game->smokeToggle, game->meteorToggle, game->fireToggle,
-                game->galaxyToggle, game->sunToggle, game->flowerToggle};
+        return {game->hud.smokeToggle,  game->hud.meteorToggle, game->hud.fireToggle,
+                game->hud.galaxyToggle, game->hud.sunToggle,    game->hud.flowerToggle};
     }
     static bool shown(const stage::Node* node) { return node && node->isVisible(); }
 };
@@ -47,13 +47,13 @@ TEST_F(HudTest, RightToLeftLanguageMirrorsTheColumnsAndKeepsTheHeights) {
         stage::Settings::shared().clear();
         set(keys::currentLanguage, language);
         MainGame* game = open(1, 1);
-        return Placed{game->helperBtn->getPosition(),   game->questionBtn->getPosition(),
-                      game->quiteBtn->getPosition(),    game->reliveBtn->getPosition(),
-                      game->goldIcon->getPosition(),    game->goldLabelBg->getPosition(),
-                      game->quiteSign->getPosition(),   game->gravitySign->getPosition(),
-                      game->homeBtn->getPosition(),     game->nextBtn->getPosition(),
-                      game->againBtn->getPosition(),    game->returnBtn->getPosition(),
-                      game->pauseBtn->getPosition()};
+        return Placed{game->hud.helperBtn->getPosition(), game->hud.questionBtn->getPosition(),
+                      game->hud.quiteBtn->getPosition(),  game->hud.reliveBtn->getPosition(),
+                      game->hud.goldIcon->getPosition(),  game->hud.goldLabelBg->getPosition(),
+                      game->hud.quiteSign->getPosition(), game->hud.gravitySign->getPosition(),
+                      game->hud.homeBtn->getPosition(),   game->hud.nextBtn->getPosition(),
+                      game->hud.againBtn->getPosition(),  game->hud.returnBtn->getPosition(),
+                      game->hud.pauseBtn->getPosition()};
     };
     const Placed ltr = placed(2);
     const Placed rtl = placed(10);
@@ -88,47 +88,47 @@ TEST_F(HudTest, ReliveBarOnlyInTypeTwo) {
     for (const Case c : {Case{3, true}, Case{1, false}, Case{2, false}, Case{5, false}}) {
         SCOPED_TRACE(testing::Message() << "chapter " << c.chapter);
         MainGame* game = open(1, c.chapter);
-        ASSERT_EQ(game->reliveBar != nullptr, c.bar);
+        ASSERT_EQ(game->hud.reliveBar != nullptr, c.bar);
         if (!c.bar)
             continue;
-        EXPECT_EQ(game->reliveBar->getParent(), game->reliveBtn);
-        EXPECT_EQ(game->reliveBar->getPosition(), Vec2(48 - 16, 79));
-        EXPECT_FLOAT_EQ(game->reliveBar->getPercentage(), 0);
+        EXPECT_EQ(game->hud.reliveBar->getParent(), game->hud.reliveBtn);
+        EXPECT_EQ(game->hud.reliveBar->getPosition(), Vec2(48 - 16, 79));
+        EXPECT_FLOAT_EQ(game->hud.reliveBar->getPercentage(), 0);
     }
 }
 
 TEST_F(HudTest, PausePanelWithoutAPowerShowsItsTextAndNoToggles) {
     MainGame* game = open(1, 1);
     step();
-    game->menuPausedCallback(nullptr);
+    game->hud.menuPausedCallback(nullptr);
     EXPECT_TRUE(game->isPaused);
-    EXPECT_FALSE(shown(game->pauseBtn));
-    EXPECT_TRUE(shown(game->pauseBG02Sprite));
-    EXPECT_TRUE(shown(game->pauseBG03Sprite));
-    ASSERT_NE(game->noEffectLabel, nullptr);
-    EXPECT_EQ(game->noEffectLabel->getString(), "No power yet");
-    EXPECT_TRUE(shown(game->noEffectLabel));
+    EXPECT_FALSE(shown(game->hud.pauseBtn));
+    EXPECT_TRUE(shown(game->hud.pauseBG02Sprite));
+    EXPECT_TRUE(shown(game->hud.pauseBG03Sprite));
+    ASSERT_NE(game->hud.noEffectLabel, nullptr);
+    EXPECT_EQ(game->hud.noEffectLabel->getString(), "No power yet");
+    EXPECT_TRUE(shown(game->hud.noEffectLabel));
     for (auto* toggle : toggles(game))
         EXPECT_FALSE(shown(toggle));
-    EXPECT_TRUE(game->effectNoneSprites.empty());
+    EXPECT_TRUE(game->hud.effectNoneSprites.empty());
     // no power chosen: no description
-    EXPECT_FALSE(shown(game->effectPanel));
-    EXPECT_EQ(game->effectTextLabel, nullptr);
+    EXPECT_FALSE(shown(game->hud.effectPanel));
+    EXPECT_EQ(game->hud.effectTextLabel, nullptr);
 
     // the frame update stands still while the panel is open
     const float landTime = game->landTime;
     step(3);
     EXPECT_FLOAT_EQ(game->landTime, landTime);
 
-    game->menuReturnCallback(nullptr);
+    game->hud.menuReturnCallback(nullptr);
     EXPECT_FALSE(game->isPaused);
-    EXPECT_TRUE(shown(game->pauseBtn));
-    for (const stage::Node* node : {static_cast<const stage::Node*>(game->pauseBG02Sprite),
-                                    static_cast<const stage::Node*>(game->pauseBG03Sprite),
-                                    static_cast<const stage::Node*>(game->noEffectLabel),
-                                    static_cast<const stage::Node*>(game->homeBtn),
-                                    static_cast<const stage::Node*>(game->againBtn),
-                                    static_cast<const stage::Node*>(game->returnBtn)})
+    EXPECT_TRUE(shown(game->hud.pauseBtn));
+    for (const stage::Node* node : {static_cast<const stage::Node*>(game->hud.pauseBG02Sprite),
+                                    static_cast<const stage::Node*>(game->hud.pauseBG03Sprite),
+                                    static_cast<const stage::Node*>(game->hud.noEffectLabel),
+                                    static_cast<const stage::Node*>(game->hud.homeBtn),
+                                    static_cast<const stage::Node*>(game->hud.againBtn),
+                                    static_cast<const stage::Node*>(game->hud.returnBtn)})
         EXPECT_FALSE(shown(node));
 }
 
@@ -136,37 +136,38 @@ TEST_F(HudTest, PausePanelShowsOwnedPowersAndPlaceholdersForTheRest) {
     set(keys::smoke, true);
     set(keys::sun, true);
     MainGame* game = open(1, 1);
-    game->menuPausedCallback(nullptr);
+    game->hud.menuPausedCallback(nullptr);
     const Vec2 center = ScreenAnchors::center();
-    EXPECT_FALSE(shown(game->noEffectLabel));
-    EXPECT_TRUE(shown(game->smokeToggle));
-    EXPECT_EQ(game->smokeToggle->getPosition(), center + Vec2(-154, 168));
-    EXPECT_TRUE(shown(game->sunToggle));
-    EXPECT_EQ(game->sunToggle->getPosition(), center + Vec2(0, 438));
-    for (auto* toggle : {game->meteorToggle, game->fireToggle, game->galaxyToggle, game->flowerToggle})
+    EXPECT_FALSE(shown(game->hud.noEffectLabel));
+    EXPECT_TRUE(shown(game->hud.smokeToggle));
+    EXPECT_EQ(game->hud.smokeToggle->getPosition(), center + Vec2(-154, 168));
+    EXPECT_TRUE(shown(game->hud.sunToggle));
+    EXPECT_EQ(game->hud.sunToggle->getPosition(), center + Vec2(0, 438));
+    for (auto* toggle :
+         {game->hud.meteorToggle, game->hud.fireToggle, game->hud.galaxyToggle, game->hud.flowerToggle})
         EXPECT_FALSE(shown(toggle));
 
     // meteor, flower, fire, galaxy: in slot order
     const std::vector<Vec2> free = {center + Vec2(0, 102), center + Vec2(154, 168), center + Vec2(154, 357),
                                     center + Vec2(-154, 357)};
-    ASSERT_EQ(game->effectNoneSprites.size(), 4u);
-    std::vector<stage::RefPtr<stage::Sprite>> placeholders = game->effectNoneSprites;
+    ASSERT_EQ(game->hud.effectNoneSprites.size(), 4u);
+    std::vector<stage::RefPtr<stage::Sprite>> placeholders = game->hud.effectNoneSprites;
     for (size_t i = 0; i < placeholders.size(); ++i) {
         EXPECT_EQ(placeholders[i]->getPosition(), free[i]);
         EXPECT_EQ(placeholders[i]->getParent(), game);
         EXPECT_EQ(placeholders[i]->getLocalZOrder(), 54);
     }
 
-    game->menuReturnCallback(nullptr);
-    EXPECT_TRUE(game->effectNoneSprites.empty());
+    game->hud.menuReturnCallback(nullptr);
+    EXPECT_TRUE(game->hud.effectNoneSprites.empty());
     for (const auto& placeholder : placeholders)
         EXPECT_EQ(placeholder->getParent(), nullptr);
     for (auto* toggle : toggles(game))
         EXPECT_FALSE(shown(toggle));
 
     // opening again builds them afresh, not on top of the old ones
-    game->menuPausedCallback(nullptr);
-    EXPECT_EQ(game->effectNoneSprites.size(), 4u);
+    game->hud.menuPausedCallback(nullptr);
+    EXPECT_EQ(game->hud.effectNoneSprites.size(), 4u);
 }
 
 TEST_F(HudTest, OpeningAndClosingThePanelKeepsOneDescriptionAndOneTitle) {
@@ -176,24 +177,24 @@ TEST_F(HudTest, OpeningAndClosingThePanelKeepsOneDescriptionAndOneTitle) {
     stage::LogCapture log;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        game->menuPausedCallback(nullptr);
-        EXPECT_TRUE(shown(game->effectPanel));
-        EXPECT_TRUE(shown(game->effectTitle));
-        ASSERT_NE(game->effectTextLabel, nullptr);
-        ASSERT_NE(game->effectTitleLabel, nullptr);
-        EXPECT_TRUE(shown(game->effectTextLabel));
-        EXPECT_EQ(game->effectTextLabel->getString(), "Smoke lifts you");
-        EXPECT_EQ(game->effectTitleLabel->getString(), "Smoke");
-        EXPECT_EQ(countChildren<stage::Label>(game->effectPanel), 1);
-        EXPECT_EQ(countChildren<stage::Label>(game->effectTitle), 1);
-        const stage::Size panel = game->effectPanel->getContentSize();
-        EXPECT_EQ(game->effectTextLabel->getPosition(), Vec2(panel.width / 2, panel.height / 2));
+        game->hud.menuPausedCallback(nullptr);
+        EXPECT_TRUE(shown(game->hud.effectPanel));
+        EXPECT_TRUE(shown(game->hud.effectTitle));
+        ASSERT_NE(game->hud.effectTextLabel, nullptr);
+        ASSERT_NE(game->hud.effectTitleLabel, nullptr);
+        EXPECT_TRUE(shown(game->hud.effectTextLabel));
+        EXPECT_EQ(game->hud.effectTextLabel->getString(), "Smoke lifts you");
+        EXPECT_EQ(game->hud.effectTitleLabel->getString(), "Smoke");
+        EXPECT_EQ(countChildren<stage::Label>(game->hud.effectPanel), 1);
+        EXPECT_EQ(countChildren<stage::Label>(game->hud.effectTitle), 1);
+        const stage::Size panel = game->hud.effectPanel->getContentSize();
+        EXPECT_EQ(game->hud.effectTextLabel->getPosition(), Vec2(panel.width / 2, panel.height / 2));
         // centred on the plate, fitted inside it
-        EXPECT_EQ(game->effectTitleLabel->getPosition(), Vec2(150, 40));
-        EXPECT_LE(game->effectTitleLabel->getContentSize().height, 80 - 12);
-        game->menuReturnCallback(nullptr);
-        EXPECT_FALSE(shown(game->effectPanel));
-        EXPECT_FALSE(shown(game->effectTextLabel));
+        EXPECT_EQ(game->hud.effectTitleLabel->getPosition(), Vec2(150, 40));
+        EXPECT_LE(game->hud.effectTitleLabel->getContentSize().height, 80 - 12);
+        game->hud.menuReturnCallback(nullptr);
+        EXPECT_FALSE(shown(game->hud.effectPanel));
+        EXPECT_FALSE(shown(game->hud.effectTextLabel));
     }
     EXPECT_EQ(log.count("pause title label create no. 61."), 3);
 }
@@ -215,14 +216,14 @@ TEST_F(HudTest, PanelButtonsDependOnTheChapterType) {
         MainGame* game = open(1, c.chapter);
         if (c.type >= 0)
             game->chapterType = c.type;
-        game->menuPausedCallback(nullptr);
-        EXPECT_EQ(shown(game->homeBtn), c.home);
-        EXPECT_EQ(shown(game->againBtn), c.again);
-        EXPECT_EQ(shown(game->returnBtn), c.back);
+        game->hud.menuPausedCallback(nullptr);
+        EXPECT_EQ(shown(game->hud.homeBtn), c.home);
+        EXPECT_EQ(shown(game->hud.againBtn), c.again);
+        EXPECT_EQ(shown(game->hud.returnBtn), c.back);
         if (c.back) {
-            EXPECT_EQ(game->returnBtn->getOpacity(), 0); // it fades in
+            EXPECT_EQ(game->hud.returnBtn->getOpacity(), 0); // it fades in
             wait(1.3f);
-            EXPECT_EQ(game->returnBtn->getOpacity(), 255);
+            EXPECT_EQ(game->hud.returnBtn->getOpacity(), 255);
         }
     }
 }
@@ -252,10 +253,10 @@ TEST_F(HudTest, ResumeGivesTheJumpControlBackAsItWas) {
         }
         ASSERT_EQ(game->energyEnabled, c.enabled);
         ASSERT_EQ(game->getEnergyBtn()->isVisible(), c.visible);
-        game->menuPausedCallback(nullptr);
+        game->hud.menuPausedCallback(nullptr);
         EXPECT_FALSE(game->energyEnabled);
         EXPECT_FALSE(game->getEnergyBtn()->isVisible());
-        game->menuReturnCallback(nullptr);
+        game->hud.menuReturnCallback(nullptr);
         EXPECT_EQ(game->energyEnabled, c.enabled);
         EXPECT_EQ(game->getEnergyBtn()->isVisible(), c.visible);
     }
@@ -266,19 +267,19 @@ TEST_F(HudTest, BackKeyOpensAndClosesThePanelButNeverLeavesTheChapter) {
     step();
     EXPECT_TRUE(dispatcher()->dispatchBackKey());
     EXPECT_TRUE(game->isPaused);
-    EXPECT_TRUE(game->panelOpen);
-    EXPECT_TRUE(shown(game->returnBtn));
+    EXPECT_TRUE(game->hud.panelOpen);
+    EXPECT_TRUE(shown(game->hud.returnBtn));
     EXPECT_TRUE(dispatcher()->dispatchBackKey());
     EXPECT_FALSE(game->isPaused);
-    EXPECT_FALSE(game->panelOpen);
+    EXPECT_FALSE(game->hud.panelOpen);
     EXPECT_TRUE(game->energyEnabled);
 
     // after the game over the pause button is gone: the key neither opens the panel nor resumes
     game->failCallback();
     EXPECT_TRUE(dispatcher()->dispatchBackKey());
-    EXPECT_FALSE(game->panelOpen);
+    EXPECT_FALSE(game->hud.panelOpen);
     EXPECT_TRUE(game->isPaused);
-    game->menuReturnCallback(nullptr);
+    game->hud.menuReturnCallback(nullptr);
     EXPECT_TRUE(game->isPaused);
     EXPECT_EQ(director()->getRunningScene()->getChildAt(0), game);
 }
@@ -286,12 +287,12 @@ TEST_F(HudTest, BackKeyOpensAndClosesThePanelButNeverLeavesTheChapter) {
 TEST_F(HudTest, QuestionPressStartsTheCourseDialogue) {
     MainGame* game = open(1, 1);
     step();
-    ASSERT_TRUE(shown(game->questionBtn));
-    game->menuQuestionCallback(nullptr);
+    ASSERT_TRUE(shown(game->hud.questionBtn));
+    game->hud.menuQuestionCallback(nullptr);
     EXPECT_EQ(game->getNpc()->getNpcDialog(), game->course);
     EXPECT_EQ(game->course, 5);
-    EXPECT_FALSE(shown(game->questionBtn));
-    EXPECT_FALSE(game->questionBtn->isEnabled());
+    EXPECT_FALSE(shown(game->hud.questionBtn));
+    EXPECT_FALSE(game->hud.questionBtn->isEnabled());
     EXPECT_FALSE(game->energyEnabled);
     EXPECT_FALSE(game->getEnergyBtn()->isVisible());
 }
@@ -332,18 +333,18 @@ TEST_F(HudTest, ItemPressesNeedAnItemAndStartTheirDialogues) {
         MainGame* game = open(c.level, 1);
         step();
         const int before = game->getNpc()->getNpcDialog();
-        game->menuHelperCallback(nullptr);
+        game->hud.menuHelperCallback(nullptr);
         EXPECT_EQ(game->getNpc()->getNpcDialog(), c.helperTalk ? c.helperTalk : before);
         EXPECT_EQ(game->energyEnabled, c.helperTalk == 0);
         // the count goes down when the dialogue ends, not here
         EXPECT_EQ(get(keys::helpItemNumber), c.helpers);
 
-        game->menuQuiteCallback(nullptr);
+        game->hud.menuQuiteCallback(nullptr);
         EXPECT_EQ(get(keys::quite), c.quiet);
-        EXPECT_EQ(shown(game->quiteSign), c.quiet);
+        EXPECT_EQ(shown(game->hud.quiteSign), c.quiet);
         if (c.quiet) {
             EXPECT_EQ(game->getNpc()->getNpcDialog(), 18);
-            EXPECT_FALSE(shown(game->quiteBtn));
+            EXPECT_FALSE(shown(game->hud.quiteBtn));
             EXPECT_EQ(get(keys::quiteItemNumber), c.quites);
         }
     }
@@ -362,11 +363,11 @@ TEST_F(HudTest, AgainButtonShowsFourSecondsAfterAFallOnlyInTheTipTypes) {
         game->platformUpdate(0);
         ASSERT_TRUE(game->fallStarted);
         wait(3.9f);
-        EXPECT_FALSE(shown(game->againBtn));
+        EXPECT_FALSE(shown(game->hud.againBtn));
         wait(0.2f);
-        EXPECT_EQ(shown(game->againBtn), c.shows);
+        EXPECT_EQ(shown(game->hud.againBtn), c.shows);
         if (c.shows) {
-            EXPECT_TRUE(game->againBtn->isEnabled());
+            EXPECT_TRUE(game->hud.againBtn->isEnabled());
         }
     }
 }
@@ -394,9 +395,9 @@ TEST_F(HudTest, HelpPictureShowsScreenOneOrFromScreenTwoOnScreenTwo) {
         game->displayPlat3 = "2,1,0,1";
         game->maxJumpScreenNum = c.screens;
         stage::LogCapture log;
-        game->helpPictrueDisplay();
+        game->hud.helpPictrueDisplay();
         EXPECT_EQ(log.count(c.logged), 1);
-        stage::RefPtr<stage::Sprite> board(game->helpPicture);
+        stage::RefPtr<stage::Sprite> board(game->hud.helpPicture);
         ASSERT_TRUE(board);
         EXPECT_EQ(board->getParent(), game);
         EXPECT_EQ(board->getLocalZOrder(), 101);
@@ -423,7 +424,7 @@ TEST_F(HudTest, HelpPictureShowsScreenOneOrFromScreenTwoOnScreenTwo) {
         EXPECT_EQ(board->getOpacity(), 255);
         // the next touch takes it away
         press(game);
-        EXPECT_EQ(game->helpPicture, nullptr);
+        EXPECT_EQ(game->hud.helpPicture, nullptr);
         EXPECT_EQ(board->getParent(), nullptr);
     }
 }
@@ -439,7 +440,7 @@ TEST_F(HudTest, LoadingScreenShowsItsTextsOnlyForTypesOneAndNine) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
         MainGame* game = open(1, 1);
         game->chapterType = c.type;
-        game->loading();
+        game->hud.loading();
         auto labelsAt = [game](int z) {
             std::vector<stage::Label*> out;
             for (const auto& child : game->getChildren())
@@ -447,7 +448,8 @@ TEST_F(HudTest, LoadingScreenShowsItsTextsOnlyForTypesOneAndNine) {
                     out.push_back(label);
             return out;
         };
-        for (stage::MenuItem* button : {game->homeBtn, game->againBtn, game->nextBtn, game->awardBtn})
+        for (stage::MenuItem* button :
+             {game->hud.homeBtn, game->hud.againBtn, game->hud.nextBtn, game->hud.awardBtn})
             if (button) {
                 EXPECT_FALSE(button->isEnabled()); // nothing under the veil leads elsewhere
             }
@@ -478,7 +480,7 @@ TEST_F(HudTest, FallSequenceDropsTheViewOntoTheFailPlatform) {
     game->jumpScreenNum = 2;
     game->maxJumpScreenNum = 1;
     game->coinTotal = 5;
-    game->goldLabel->setString("5");
+    game->hud.goldLabel->setString("5");
     game->landCount = 2;
     auto* coin = stage::Sprite::createWithSpriteFrameName("coin.png");
     game->getPlayLayer()->addChild(coin, 10);
@@ -494,8 +496,8 @@ TEST_F(HudTest, FallSequenceDropsTheViewOntoTheFailPlatform) {
     ASSERT_NE(game->failPlat, nullptr);
     EXPECT_EQ(game->currentPlat, game->failPlat);
     EXPECT_FLOAT_EQ(game->failPlat->getPositionX(), 400);
-    EXPECT_TRUE(shown(game->loseSprite01));
-    EXPECT_TRUE(shown(game->loseSprite02));
+    EXPECT_TRUE(shown(game->hud.loseSprite01));
+    EXPECT_TRUE(shown(game->hud.loseSprite02));
     EXPECT_EQ(game->getPlayer()->getheroState(), 6);
     EXPECT_TRUE(game->isStand);
     EXPECT_FALSE(game->isJumping);
@@ -506,12 +508,12 @@ TEST_F(HudTest, FallSequenceDropsTheViewOntoTheFailPlatform) {
     EXPECT_FALSE(game->getEnergyBtn()->isVisible());
     EXPECT_FALSE(game->platMoving);
     EXPECT_EQ(game->coinTotal, 0);
-    EXPECT_EQ(game->goldLabel->getString(), "0");
+    EXPECT_EQ(game->hud.goldLabel->getString(), "0");
     EXPECT_EQ(coin->getParent(), nullptr);
 
     wait(0.5f);
     EXPECT_EQ(game->getPlayLayer()->getPosition(), Vec2(0, 1136));
-    EXPECT_FLOAT_EQ(game->goldLabel->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(game->hud.goldLabel->getScale(), 1.0f);
 }
 
 TEST_F(HudTest, FallInLevelFourSetsThePlatformDirectionsBack) {
@@ -539,15 +541,15 @@ TEST_F(HudTest, GameOverWhileThePanelIsOpenStaysOverAfterResuming) {
     fly(game, 400, -300, -500, 0);
     game->platformUpdate(0);
     wait(0.3f);
-    game->menuPausedCallback(nullptr); // the view is still dropping; the question comes anyway
+    game->hud.menuPausedCallback(nullptr); // the view is still dropping; the question comes anyway
     wait(1.0f);
-    EXPECT_FALSE(game->panelOpen);
-    game->menuReturnCallback(nullptr);
+    EXPECT_FALSE(game->hud.panelOpen);
+    game->hud.menuReturnCallback(nullptr);
     EXPECT_TRUE(game->isPaused);
-    EXPECT_TRUE(shown(game->homeBtn));
-    EXPECT_FALSE(shown(game->pauseBtn));
-    EXPECT_FALSE(shown(game->returnBtn));
-    EXPECT_FALSE(shown(game->pauseBG02Sprite));
+    EXPECT_TRUE(shown(game->hud.homeBtn));
+    EXPECT_FALSE(shown(game->hud.pauseBtn));
+    EXPECT_FALSE(shown(game->hud.returnBtn));
+    EXPECT_FALSE(shown(game->hud.pauseBG02Sprite));
     EXPECT_FALSE(game->energyEnabled);
     const float landTime = game->landTime;
     step(5);

@@ -43,8 +43,8 @@ const std::array<Power, 6> kPowers{{
 class ItemsTest : public chaptertest::RewardsFixture {
   protected:
     static std::array<stage::MenuItemToggle*, 6> toggles(const MainGame* game) {
-        return {game->smokeToggle, game->meteorToggle, game->fireToggle,
-                game->galaxyToggle, game->sunToggle, game->flowerToggle};
+        return {game->hud.smokeToggle,  game->hud.meteorToggle, game->hud.fireToggle,
+                game->hud.galaxyToggle, game->hud.sunToggle,    game->hud.flowerToggle};
     }
     /// The four members, and (with `stored`) the four stored floats.
     static void expectMultipliers(const MainGame* game, const Multipliers& m, bool stored = true) {
@@ -92,7 +92,8 @@ class ItemsTest : public chaptertest::RewardsFixture {
         return n;
     }
     static std::vector<bool> endButtons(const MainGame* game) {
-        return {shown(game->awardBtn), shown(game->homeBtn), shown(game->againBtn), shown(game->nextBtn)};
+        return {shown(game->hud.awardBtn), shown(game->hud.homeBtn), shown(game->hud.againBtn),
+                shown(game->hud.nextBtn)};
     }
     static void tapCenter() {
         dispatcher()->dispatchTouchBegan(stage::ScreenAnchors::center());
@@ -115,10 +116,10 @@ TEST_F(ItemsTest, EachPowerStoresItsFourMultipliersAndOffStoresNone) {
         expectMultipliers(game, power.multipliers);
         for (auto* other : toggles(game))
             EXPECT_EQ(other->getSelectedIndex(), other == toggle ? 1u : 0u);
-        EXPECT_TRUE(shown(game->effectPanel));
-        EXPECT_TRUE(shown(game->effectTitle));
-        EXPECT_EQ(game->effectTextLabel->getString(), "description " + std::to_string(10 + power.choice));
-        EXPECT_EQ(game->effectTitleLabel->getString(), "title " + std::to_string(60 + power.choice));
+        EXPECT_TRUE(shown(game->hud.effectPanel));
+        EXPECT_TRUE(shown(game->hud.effectTitle));
+        EXPECT_EQ(game->hud.effectTextLabel->getString(), "description " + std::to_string(10 + power.choice));
+        EXPECT_EQ(game->hud.effectTitleLabel->getString(), "title " + std::to_string(60 + power.choice));
 
         ASSERT_NE(game->heroParticle, nullptr);
         EXPECT_EQ(effectFile(game), power.effect);
@@ -128,8 +129,8 @@ TEST_F(ItemsTest, EachPowerStoresItsFourMultipliersAndOffStoresNone) {
         EXPECT_EQ(game->heroParticle->getPosition(), Vec2(hero.width / 2, hero.height / 2 + 10));
         EXPECT_EQ(particlesOn(game->getPlayer()), 1); // the power before it is gone
         const bool galaxy = power.choice == 4;
-        EXPECT_EQ(shown(game->gravitySign), galaxy);
-        EXPECT_EQ(game->gravitySign->getNumberOfRunningActions(), galaxy ? 1u : 0u);
+        EXPECT_EQ(shown(game->hud.gravitySign), galaxy);
+        EXPECT_EQ(game->hud.gravitySign->getNumberOfRunningActions(), galaxy ? 1u : 0u);
 
         toggle->setSelectedIndex(0);
         game->menuParticleCallback(toggle);
@@ -137,9 +138,9 @@ TEST_F(ItemsTest, EachPowerStoresItsFourMultipliersAndOffStoresNone) {
         expectMultipliers(game, kNone);
         EXPECT_EQ(game->heroParticle, nullptr);
         EXPECT_EQ(particlesOn(game->getPlayer()), 0);
-        EXPECT_FALSE(shown(game->gravitySign));
-        EXPECT_EQ(game->effectTextLabel->getString(), "description 10");
-        EXPECT_EQ(game->effectTitleLabel->getString(), "title 60");
+        EXPECT_FALSE(shown(game->hud.gravitySign));
+        EXPECT_EQ(game->hud.effectTextLabel->getString(), "description 10");
+        EXPECT_EQ(game->hud.effectTitleLabel->getString(), "title 60");
     }
 }
 
@@ -157,17 +158,18 @@ TEST_F(ItemsTest, FogChaptersScaleTheHerosLightToTheNewFireRangeAtOnce) {
         set(keys::fireScale, c.fireScale);
         MainGame* game = open(c.level, 6);
         std::vector<stage::Sprite*> lights;
-        for (stage::Sprite** light : {&game->heroLight, &game->heroStencil, &game->heroStencilOuter}) {
+        for (stage::Sprite** light :
+             {&game->effects.heroLight, &game->effects.heroStencil, &game->effects.heroStencilOuter}) {
             *light = stage::Sprite::create();
             game->addChild(*light);
             lights.push_back(*light);
         }
-        game->sunToggle->setSelectedIndex(1);
-        game->menuParticleCallback(game->sunToggle);
+        game->hud.sunToggle->setSelectedIndex(1);
+        game->menuParticleCallback(game->hud.sunToggle);
         for (const stage::Sprite* light : lights)
             EXPECT_FLOAT_EQ(light->getScale(), c.sun);
-        game->sunToggle->setSelectedIndex(0);
-        game->menuParticleCallback(game->sunToggle);
+        game->hud.sunToggle->setSelectedIndex(0);
+        game->menuParticleCallback(game->hud.sunToggle);
         for (const stage::Sprite* light : lights)
             EXPECT_FLOAT_EQ(light->getScale(), c.off);
     }
@@ -204,15 +206,16 @@ TEST_F(ItemsTest, StoredPowerIsRestoredAtTheChapterStartOnlyWhileItIsOwned) {
         EXPECT_EQ(get(keys::particleChoice), c.choice);
         expectMultipliers(game, c.multipliers);
         EXPECT_EQ(game->heroParticle != nullptr, c.effect);
-        stage::Node* carrier = game->torch ? game->torch : static_cast<stage::Node*>(game->getPlayer());
+        stage::Node* carrier =
+            game->effects.torch ? game->effects.torch : static_cast<stage::Node*>(game->getPlayer());
         EXPECT_EQ(particlesOn(carrier), c.effect ? 1 : 0);
         if (c.effect) {
             EXPECT_EQ(effectFile(game), c.file);
-            EXPECT_EQ(game->meteorToggle->getSelectedIndex(), 1u);
+            EXPECT_EQ(game->hud.meteorToggle->getSelectedIndex(), 1u);
             EXPECT_EQ(log.count("particleChoce = 02"), 1);
         }
         if (c.choice == 0) {
-            EXPECT_EQ(game->meteorToggle->getSelectedIndex(), 0u);
+            EXPECT_EQ(game->hud.meteorToggle->getSelectedIndex(), 0u);
         }
     }
 }

@@ -268,19 +268,19 @@ TEST_F(StoryTest, DevilCaveFlameRisesToTheHeroThenReturnsToItsCarrier) {
     game->npcs.clear();
     Npc* mona = addCharacter(game, 1, 1, stage::Vec2(300, 520));
     addCharacter(game, 1, 1, stage::Vec2(300, 766));
-    ASSERT_NE(game->flameParticle, nullptr);
+    ASSERT_NE(game->effects.flameParticle, nullptr);
     const stage::Vec2 hero = game->player->getPosition();
     game->getNpc()->setNpcKeys(48);
     game->mainLineUpdate(0);
     wait(4.5f);
-    EXPECT_NEAR(game->flameParticle->getPositionX(), hero.x, 1);
-    EXPECT_NEAR(game->flameParticle->getPositionY(), hero.y + 160, 1);
+    EXPECT_NEAR(game->effects.flameParticle->getPositionX(), hero.x, 1);
+    EXPECT_NEAR(game->effects.flameParticle->getPositionY(), hero.y + 160, 1);
 
     mona->setNpcKeys(5);
     game->mainLineUpdate(0);
     wait(5.0f);
     EXPECT_FALSE(game->flameWithHero);
-    EXPECT_EQ(game->flameParticle->getPosition(), mona->getPosition());
+    EXPECT_EQ(game->effects.flameParticle->getPosition(), mona->getPosition());
 }
 
 // The steps that move, make, take away or light something, each with what a player sees of it.
@@ -327,16 +327,17 @@ class StoryStepsTest : public chaptertest::StoryFixture {
 TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
     const stage::Vec2 center = stage::ScreenAnchors::center();
     const auto lights = [](MainGame* game) {
-        for (stage::Sprite** light : {&game->heroLight, &game->heroStencilOuter, &game->heroStencil}) {
+        for (stage::Sprite** light :
+             {&game->effects.heroLight, &game->effects.heroStencilOuter, &game->effects.heroStencil}) {
             *light = stage::Sprite::create();
             game->addChild(*light);
         }
     };
     const auto entryLights = [](MainGame* game) {
-        for (auto* list : {&game->npcFogStencils, &game->npcLights, &game->npcLightStencils})
+        for (auto* list : {&game->effects.npcFogStencils, &game->effects.npcLights, &game->effects.npcLightStencils})
             list->assign(1, stage::RefPtr<stage::Node>(addNode(game)));
     };
-    const auto flame = [](MainGame* game) { game->flameParticle = addNode(game); };
+    const auto flame = [](MainGame* game) { game->effects.flameParticle = addNode(game); };
     const SeenStep steps[] = {
         {"25 the meteor's start", 25, false, 4, {}, 0.6f,
          [](MainGame* game, Npc*) {
@@ -375,9 +376,9 @@ TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
          [](MainGame* game, Npc* who) { expectNear(game->starryNpc->getPosition(), who->getPosition() + stage::Vec2(10, 0)); }},
         {"39 the glow worm is born", 39, false, 4, lights, 1.1f,
          [](MainGame* game, Npc* who) {
-             EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0.72f);
-             EXPECT_FLOAT_EQ(game->heroStencilOuter->getScale(), 0.65f);
-             EXPECT_FLOAT_EQ(game->heroStencil->getScale(), 0.62f);
+             EXPECT_FLOAT_EQ(game->effects.heroLight->getScale(), 0.72f);
+             EXPECT_FLOAT_EQ(game->effects.heroStencilOuter->getScale(), 0.65f);
+             EXPECT_FLOAT_EQ(game->effects.heroStencil->getScale(), 0.62f);
              EXPECT_TRUE(get(keys::fireScale));
              EXPECT_TRUE(get(keys::glowWormBabyBorned));
              EXPECT_EQ(countChildren<stage::ParticleSystem>(who), 1);
@@ -402,7 +403,7 @@ TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
              EXPECT_TRUE(get(keys::FlyWar));
          }},
         {"49 the hero sends the flame", 49, false, 4, flame, 1.1f,
-         [](MainGame* game, Npc* who) { EXPECT_EQ(game->flameParticle->getPosition(), who->getPosition()); }},
+         [](MainGame* game, Npc* who) { EXPECT_EQ(game->effects.flameParticle->getPosition(), who->getPosition()); }},
         {"50 the princess moves up", 50, false, 4,
          [](MainGame* game) {
              game->heroTalkOn = true;
@@ -437,13 +438,14 @@ TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
          },
          0.7f,
          [](MainGame* game, Npc*) {
-             ASSERT_NE(dynamic_cast<stage::ParticleSystem*>(game->flameParticle), nullptr);
-             EXPECT_EQ(static_cast<stage::ParticleSystem*>(game->flameParticle)->getFile(), "particles/flameReady.plist");
-             EXPECT_EQ(game->flameParticle->getParent(), game->getPlayLayer());
-             EXPECT_EQ(game->flameParticle->getLocalZOrder(), 30);
-             EXPECT_FLOAT_EQ(game->npcFogStencils[0]->getScale(), 2.2f);
-             EXPECT_FLOAT_EQ(game->npcLights[0]->getScale(), 2.56f);
-             EXPECT_FLOAT_EQ(game->npcLightStencils[0]->getScale(), 2.78f);
+             ASSERT_NE(dynamic_cast<stage::ParticleSystem*>(game->effects.flameParticle), nullptr);
+             EXPECT_EQ(static_cast<stage::ParticleSystem*>(game->effects.flameParticle)->getFile(),
+                       "particles/flameReady.plist");
+             EXPECT_EQ(game->effects.flameParticle->getParent(), game->getPlayLayer());
+             EXPECT_EQ(game->effects.flameParticle->getLocalZOrder(), 30);
+             EXPECT_FLOAT_EQ(game->effects.npcFogStencils[0]->getScale(), 2.2f);
+             EXPECT_FLOAT_EQ(game->effects.npcLights[0]->getScale(), 2.56f);
+             EXPECT_FLOAT_EQ(game->effects.npcLightStencils[0]->getScale(), 2.78f);
          }},
         {"57 the devil runs", 57, false, 4, {}, 2.7f,
          [](MainGame* game, Npc* who) {
@@ -484,8 +486,9 @@ TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
          [](MainGame* game, Npc*) {
              EXPECT_EQ(at(game, 3)->getParent(), nullptr);
              EXPECT_EQ(at(game, 0)->getParent(), nullptr);
-             ASSERT_NE(dynamic_cast<stage::ParticleSystem*>(game->flameParticle), nullptr);
-             EXPECT_EQ(static_cast<stage::ParticleSystem*>(game->flameParticle)->getFile(), "particles/bomb.plist");
+             ASSERT_NE(dynamic_cast<stage::ParticleSystem*>(game->effects.flameParticle), nullptr);
+             EXPECT_EQ(static_cast<stage::ParticleSystem*>(game->effects.flameParticle)->getFile(),
+                       "particles/bomb.plist");
          }},
         {"4 the second character talks", 4, false, 4, {}, 0,
          [](MainGame* game, Npc*) { EXPECT_EQ(at(game, 1)->getnpcTalkLayer(), game->getPlayLayer()); }},
@@ -531,8 +534,8 @@ TEST_F(StoryStepsTest, EachStepShowsWhatItDoes) {
              EXPECT_EQ(game->getChapterType(), 0);
              EXPECT_EQ(game->getNpc()->getNpcDialog(), 308);
              EXPECT_FALSE(get(keys::VemoMemory));
-             EXPECT_FLOAT_EQ(game->heroLight->getScale(), 0);
-             EXPECT_FLOAT_EQ(game->heroStencil->getScale(), 0);
+             EXPECT_FLOAT_EQ(game->effects.heroLight->getScale(), 0);
+             EXPECT_FLOAT_EQ(game->effects.heroStencil->getScale(), 0);
          }},
         {"main 41, yes: into the memory", 41, true, 0, [](MainGame*) { set(keys::TalkingButtonChoice, true); }, 0.5f,
          [](MainGame* game, Npc*) {
@@ -628,14 +631,15 @@ TEST_F(StoryTest, DevilsCaveOpeningCountsAsSeenOnlyOnceItHasPlayed) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(log.count("start hide chaper level 02 ,chapter -15,talk number 30"), 1);
     ASSERT_TRUE(game->heroTalkOn);
-    ASSERT_NE(game->flameParticle, nullptr);
-    ASSERT_FALSE(game->npcLights.empty());
+    ASSERT_NE(game->effects.flameParticle, nullptr);
+    ASSERT_FALSE(game->effects.npcLights.empty());
     const stage::Vec2 start = game->getPlayer()->getPosition();
-    EXPECT_EQ(game->flameParticle->getPosition(), start - stage::Vec2(0, 1500));
+    EXPECT_EQ(game->effects.flameParticle->getPosition(), start - stage::Vec2(0, 1500));
     step();
     const stage::Vec2 hero = game->getPlayer()->getPosition();
-    for (const auto* lights : {&game->npcFogStencils, &game->npcLights, &game->npcLightStencils})
-        EXPECT_EQ((*lights)[0]->getPosition(), game->flameParticle->getPosition());
+    for (const auto* lights :
+         {&game->effects.npcFogStencils, &game->effects.npcLights, &game->effects.npcLightStencils})
+        EXPECT_EQ((*lights)[0]->getPosition(), game->effects.flameParticle->getPosition());
 
     game->npcs.clear();
     Npc* princess = addCharacter(game, 1, 1, stage::Vec2(300, hero.y + 350));
@@ -643,13 +647,13 @@ TEST_F(StoryTest, DevilsCaveOpeningCountsAsSeenOnlyOnceItHasPlayed) {
     step();
     EXPECT_EQ(log.count("Vemo first enter the The devil's cave."), 1);
     wait(2.5f); // half way up
-    const stage::Vec2 rising = game->flameParticle->getPosition();
+    const stage::Vec2 rising = game->effects.flameParticle->getPosition();
     EXPECT_GT(rising.y, hero.y - 1500);
     EXPECT_LT(rising.y, hero.y + 160);
-    EXPECT_EQ(game->npcLights[0]->getPosition(), rising);
+    EXPECT_EQ(game->effects.npcLights[0]->getPosition(), rising);
     wait(1.6f);
-    EXPECT_NEAR(game->flameParticle->getPositionY(), hero.y + 160, 1);
-    EXPECT_EQ(game->npcFogStencils[0]->getPosition(), game->flameParticle->getPosition());
+    EXPECT_NEAR(game->effects.flameParticle->getPositionY(), hero.y + 160, 1);
+    EXPECT_EQ(game->effects.npcFogStencils[0]->getPosition(), game->effects.flameParticle->getPosition());
 
     princess->setNpcKeys(49);
     step();

@@ -66,7 +66,8 @@ class VictoryTest : public chaptertest::RewardsFixture {
         return out;
     }
     static std::vector<bool> endButtons(const MainGame* game) {
-        return {shown(game->awardBtn), shown(game->homeBtn), shown(game->againBtn), shown(game->nextBtn)};
+        return {shown(game->hud.awardBtn), shown(game->hud.homeBtn), shown(game->hud.againBtn),
+                shown(game->hud.nextBtn)};
     }
     static std::string textureOf(const stage::Sprite* sprite) {
         return sprite->getTexture() ? sprite->getTexture()->name() : "";
@@ -95,7 +96,7 @@ TEST_F(VictoryTest, GoalOnTheNewestChapterUnlocksTheNextAndMakesTheCollectedCoin
     EXPECT_TRUE(game->levelEnding);
     EXPECT_FALSE(game->energyEnabled);
     EXPECT_FALSE(shown(game->getEnergyBtn()));
-    EXPECT_FALSE(shown(game->pauseBtn));
+    EXPECT_FALSE(shown(game->hud.pauseBtn));
     EXPECT_EQ(game->storedChapter, 6);
     EXPECT_EQ(get(keys::Chapter), 7);
     EXPECT_TRUE(get(keys::newLevel));
@@ -135,7 +136,7 @@ TEST_F(VictoryTest, WinOnAnOlderChapterKeepsTheNewestAndItsCounts) {
 
     toEndButtons(game);
     EXPECT_TRUE(game->isPaused);
-    EXPECT_TRUE(shown(game->successSprite));
+    EXPECT_TRUE(shown(game->hud.successSprite));
     EXPECT_FALSE(get(keys::newLevel));
 }
 
@@ -542,7 +543,7 @@ TEST_F(VictoryTest, NextLeadsToTheNextChapterOfTheLevelUpToTheNewest) {
         set(keys::Chapter, c.reached);
         stage::Scene* before = director()->getRunningScene();
         stage::LogCapture log;
-        game->nextBtn->activate();
+        game->hud.nextBtn->activate();
         EXPECT_EQ(log.count("enter next button call back."), 1);
         MainGame* next = replacedChapter(before);
         if (c.next == 0) {
@@ -566,7 +567,7 @@ TEST_F(VictoryTest, AwardOpensTheLevelsAwardChapter) {
         set(keys::gameOverNum, 2);
         MainGame* game = openOlder(level, chapter);
         stage::Scene* before = director()->getRunningScene();
-        game->awardBtn->activate();
+        game->hud.awardBtn->activate();
         EXPECT_EQ(get(keys::CurrentChapter), award);
         EXPECT_TRUE(get(keys::newLevel));
         EXPECT_EQ(get(keys::gameOverNum), 0);
@@ -585,7 +586,7 @@ TEST_F(VictoryTest, NewLevelJumpOpensTheStoryChapterOfTheLoadingScreen) {
         game->chapterType = type;
         stage::Scene* before = director()->getRunningScene();
         stage::LogCapture log;
-        game->loading(); // ends in the jump
+        game->hud.loading(); // ends in the jump
         wait(8.6f);
         EXPECT_EQ(log.count("enter the new level."), 1);
         EXPECT_EQ(get(keys::CurrentChapter), story);

@@ -1,9 +1,11 @@
+#include "game/chapter/ChapterEffects.h"
+
 #include "game/actors/Hero.h"
 #include "game/actors/Npc.h"
-#include "game/core/Keys.h"
 #include "game/chapter/EffectFrames.h"
 #include "game/chapter/MainGame.h"
 #include "game/chapter/MainGameAssets.h"
+#include "game/core/Keys.h"
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
 #include "stage/director/ScreenAnchors.h"
@@ -44,22 +46,22 @@ stage::ClippingNode* invertedClip(stage::Node* stencil, float threshold) {
 
 // The bob a torch and its light share: down and up again, for ever.
 stage::Action* bob() {
-    return stage::RepeatForever::create(
-        stage::Sequence::create(stage::MoveBy::create(0.8f, Vec2(0, -4)), stage::MoveBy::create(0.8f, Vec2(0, 4))));
+    return stage::RepeatForever::create(stage::Sequence::create(stage::MoveBy::create(0.8f, Vec2(0, -4)),
+                                                                stage::MoveBy::create(0.8f, Vec2(0, 4))));
 }
 
 } // namespace
 
-void MainGame::signCreate() {
+void ChapterEffects::signCreate() {
     auto* line = stage::Sprite::create(str(fog::signLineImage));
     line->setOpacity(0);
-    addChild(line, 102);
+    game.addChild(line, 102);
     signLine = line;
 
     // The mark of where the hero's feet land: a soft warm glow along the landing box's 64 units
     // with four light dashes on it, so it reads as a sign on the platform, not as a box.
     auto* mark = stage::DrawNode::create();
-    const float h = player->getplayerSize().height;
+    const float h = game.player->getplayerSize().height;
     const float left = 62.5f, right = 126.5f, y = h / 2 + 4;
     mark->drawSegment(Vec2(left + 4, y), Vec2(right - 4, y), 7, stage::Color4F(1.0f, 0.86f, 0.55f, 0.14f));
     mark->drawSegment(Vec2(left + 8, y), Vec2(right - 8, y), 4, stage::Color4F(1.0f, 0.9f, 0.6f, 0.22f));
@@ -69,17 +71,17 @@ void MainGame::signCreate() {
         mark->drawSegment(Vec2(from + 1.5f, y), Vec2(from + dash - 1.5f, y), 1.6f,
                           stage::Color4F(1.0f, 0.96f, 0.82f, 0.8f));
     }
-    playLayer->addChild(mark, 100);
+    game.playLayer->addChild(mark, 100);
     heroShadowNode = mark;
 }
 
-void MainGame::fogCreate() {
+void ChapterEffects::fogCreate() {
     stage::log("torch create");
     set(keys::fire, true);
 
     auto* torchSprite = stage::Sprite::createWithSpriteFrameName(str(fog::torchFrame));
     torchSprite->setPosition(24, 100);
-    player->addChild(torchSprite, -1);
+    game.player->addChild(torchSprite, -1);
     stage::Animation* flicker = effectFrames(fog::torchFrames, 1, 2, FrameSource::Sheet, "torch");
     flicker->setRestoreOriginalFrame(true);
     torchSprite->runAction(stage::RepeatForever::create(stage::Animate::create(flicker)));
@@ -87,10 +89,10 @@ void MainGame::fogCreate() {
 
     const Vec2 center = ScreenAnchors::center();
     fogStencil = stage::Node::create();
-    heroStencil = lightSprite(fog::heroStencilImage, fogStencil, particleFireRange);
+    heroStencil = lightSprite(fog::heroStencilImage, fogStencil, game.particleFireRange);
     auto* clip = invertedClip(fogStencil, 0.1f);
     std::vector<float> offsets{0, 1136, -1136, 2272};
-    if (level == 3)
+    if (game.level == 3)
         for (int k = 3; k <= 8; ++k)
             offsets.push_back(static_cast<float>(k) * 1136);
     for (float dy : offsets) {
@@ -100,22 +102,22 @@ void MainGame::fogCreate() {
         if (dy == 0)
             fogBG = tile;
     }
-    playLayer->addChild(clip, 25);
+    game.playLayer->addChild(clip, 25);
     fogClip = clip;
 
     lightStencil = stage::Node::create();
     heroLightClip = invertedClip(lightStencil, 0.4f);
-    heroLight = lightSprite(fog::heroLightImage, heroLightClip, particleFireRange);
-    playLayer->addChild(heroLightClip, 24);
+    heroLight = lightSprite(fog::heroLightImage, heroLightClip, game.particleFireRange);
+    game.playLayer->addChild(heroLightClip, 24);
     torch->runAction(bob());
     heroLight->runAction(bob());
 
     otherLightStencil = stage::Node::create();
-    heroStencilOuter = lightSprite(fog::npcStencilImage, otherLightStencil, particleFireRange);
+    heroStencilOuter = lightSprite(fog::npcStencilImage, otherLightStencil, game.particleFireRange);
     otherLightClip = invertedClip(otherLightStencil, 0.4f);
-    playLayer->addChild(otherLightClip, 24);
+    game.playLayer->addChild(otherLightClip, 24);
 
-    if (fireScale) {
+    if (game.fireScale) {
         heroLight->setScale(0.6f);
         heroStencilOuter->setScale(0.62f);
         heroStencil->setScale(0.62f);
@@ -123,10 +125,10 @@ void MainGame::fogCreate() {
     fogSprite();
 }
 
-void MainGame::addLights(size_t index, std::string_view stencil, std::string_view light,
-                         std::vector<stage::RefPtr<stage::Node>>& fogStencils,
-                         std::vector<stage::RefPtr<stage::Node>>& lights,
-                         std::vector<stage::RefPtr<stage::Node>>& lightStencils) {
+void ChapterEffects::addLights(size_t index, std::string_view stencil, std::string_view light,
+                               std::vector<stage::RefPtr<stage::Node>>& fogStencils,
+                               std::vector<stage::RefPtr<stage::Node>>& lights,
+                               std::vector<stage::RefPtr<stage::Node>>& lightStencils) {
     if (index >= kMaxLights) {
         stage::log("fog: only %zu lights of each kind; light %zu is left out", kMaxLights, index);
         return;
@@ -139,71 +141,73 @@ void MainGame::addLights(size_t index, std::string_view stencil, std::string_vie
     lightStencils[index] = lightSprite(stencil, lightStencil);
 }
 
-bool MainGame::ownLights() const {
-    return (level == 2 && chapter != -15) || (level == 3 && chapter == -28);
+bool ChapterEffects::ownLights() const {
+    return (game.level == 2 && game.chapter != -15) || (game.level == 3 && game.chapter == -28);
 }
 
-void MainGame::fogSprite() {
+void ChapterEffects::fogSprite() {
     if (ownLights()) {
-        for (size_t i = 0; i < npcs.size(); ++i) {
-            if (!npcs[i])
+        for (size_t i = 0; i < game.npcs.size(); ++i) {
+            if (!game.npcs[i])
                 continue;
-            const bool king = npcs[i]->getNpcNumber() == 18;
+            const bool king = game.npcs[i]->getNpcNumber() == 18;
             addLights(i, king ? fog::kingStencilImage : fog::npcStencilImage,
-                      king ? fog::kingLightImage : fog::npcLightImage, npcFogStencils, npcLights, npcLightStencils);
+                      king ? fog::kingLightImage : fog::npcLightImage, npcFogStencils, npcLights,
+                      npcLightStencils);
         }
-        for (size_t i = 0; i < crushBlocks.size(); ++i)
+        for (size_t i = 0; i < game.crushBlocks.size(); ++i)
             addLights(i, fog::blockStencilImage, fog::blockLightImage, blockFogStencils, blockLights,
                       blockLightStencils);
         return;
     }
 
     addLights(0, fog::kingStencilImage, fog::kingLightImage, npcFogStencils, npcLights, npcLightStencils);
-    if (auto* flame = stage::ParticleSystemQuad::create(str(chapter == -15 ? fog::flameEssence : fog::fireCircle))) {
-        playLayer->addChild(flame, 6);
+    if (auto* flame = stage::ParticleSystemQuad::create(
+            str(game.chapter == -15 ? fog::flameEssence : fog::fireCircle))) {
+        game.playLayer->addChild(flame, 6);
         flameParticle = flame;
     }
-    if (chapter == -15 && heroTalkOn) {
+    if (game.chapter == -15 && game.heroTalkOn) {
         stage::log("first enter.");
-        placeNode(flameParticle, player->getPosition() - Vec2(0, 1500));
+        MainGame::placeNode(flameParticle, game.player->getPosition() - Vec2(0, 1500));
         return;
     }
     stage::log("non-first enter.");
     restoreDark();
 }
 
-void MainGame::restoreDark() {
+void ChapterEffects::restoreDark() {
     if (torch) {
         torch->stopAllActions();
         torch->setOpacity(0);
     }
-    if (heroParticle) {
-        heroParticle->removeFromParentAndCleanup(true);
-        heroParticle = nullptr;
+    if (game.heroParticle) {
+        game.heroParticle->removeFromParentAndCleanup(true);
+        game.heroParticle = nullptr;
     }
     for (stage::Node* light : std::initializer_list<stage::Node*>{heroLight, heroStencilOuter, heroStencil})
         if (light)
             light->setScale(0);
 }
 
-void MainGame::restoreLight() {
-    if (npcs.empty() || !npcs[0])
+void ChapterEffects::restoreLight() {
+    if (game.npcs.empty() || !game.npcs[0])
         return;
-    npcs[0]->setnpcTalkLayer(playLayer);
-    npcs[0]->getTalkDetail();
+    game.npcs[0]->setnpcTalkLayer(game.playLayer);
+    game.npcs[0]->getTalkDetail();
 }
 
-std::vector<stage::Node*> MainGame::quietScenery() const {
-    std::vector<stage::Node*> scenery{background, backgroundTop, scene2};
-    if (level == 1 || level == 4) {
-        scenery.push_back(sceneFar);
-        scenery.push_back(sceneNear);
+std::vector<stage::Node*> ChapterEffects::quietScenery() const {
+    std::vector<stage::Node*> scenery{game.background, game.backgroundTop, game.scene2};
+    if (game.level == 1 || game.level == 4) {
+        scenery.push_back(game.sceneFar);
+        scenery.push_back(game.sceneNear);
     }
     return scenery;
 }
 
-void MainGame::fadeFog(const char* logLine, std::uint8_t opacity) {
-    if ((level != 2 && level != 3) || !fogClip)
+void ChapterEffects::fadeFog(const char* logLine, std::uint8_t opacity) {
+    if ((game.level != 2 && game.level != 3) || !fogClip)
         return;
     stage::log("%s", logLine);
     for (const auto& tile : fogClip->getChildren()) {
@@ -212,43 +216,45 @@ void MainGame::fadeFog(const char* logLine, std::uint8_t opacity) {
     }
 }
 
-void MainGame::changeColor() {
+void ChapterEffects::changeColor() {
     const float time = 1.5f;
     fadeFog("fog bg fade out", 180);
-    for (auto& block : blocks)
-        block->runAction(stage::Spawn::create(stage::TintTo::create(time, 0, 0, 0), stage::FadeTo::create(time, 149)));
-    for (auto& character : npcs)
+    for (auto& block : game.blocks)
+        block->runAction(
+            stage::Spawn::create(stage::TintTo::create(time, 0, 0, 0), stage::FadeTo::create(time, 149)));
+    for (auto& character : game.npcs)
         character->setColor1();
     for (stage::Node* node : quietScenery())
-        runOn(node, stage::FadeTo::create(time, 144));
+        MainGame::runOn(node, stage::FadeTo::create(time, 144));
     stage::Audio::shared().setBackgroundMusicVolume(0.2f);
-    runOn(signLine, stage::FadeIn::create(0.5f));
+    MainGame::runOn(signLine, stage::FadeIn::create(0.5f));
     quiteOn = true;
 }
 
-void MainGame::restoreColor() {
+void ChapterEffects::restoreColor() {
     const float time = 1.5f;
     fadeFog("fog bg fade in", 255);
-    for (auto& block : blocks)
-        block->runAction(stage::Spawn::create(stage::TintTo::create(time, 255, 255, 255), stage::FadeIn::create(time)));
-    for (auto& character : npcs)
+    for (auto& block : game.blocks)
+        block->runAction(
+            stage::Spawn::create(stage::TintTo::create(time, 255, 255, 255), stage::FadeIn::create(time)));
+    for (auto& character : game.npcs)
         character->setColor2();
     for (stage::Node* node : quietScenery())
-        runOn(node, stage::FadeIn::create(time));
-    runOn(signLine, stage::Sequence::create(stage::FadeOut::create(2.0f),
-                                            stage::CallFunc::create([this] { cleanLine(); })));
+        MainGame::runOn(node, stage::FadeIn::create(time));
+    MainGame::runOn(signLine, stage::Sequence::create(stage::FadeOut::create(2.0f),
+                                                      stage::CallFunc::create([this] { game.cleanLine(); })));
     stage::Audio::shared().setBackgroundMusicVolume(1.0f);
     quiteOn = false;
 }
 
-void MainGame::sprAddGray(stage::Sprite* sprite) {
+void ChapterEffects::sprAddGray(stage::Sprite* sprite) {
     if (!sprite)
         return;
     // one program for the whole memory: every platform, character and block of it is drawn grey, and
     // compiling it for each of them cost a link apiece
     if (!grayProgram) {
-        grayProgram = stage::ShaderProgram::createWithFilenames(std::string(mainGameAssets::grayVertexShader),
-                                                                std::string(mainGameAssets::grayFragmentShader));
+        grayProgram = stage::ShaderProgram::createWithFilenames(
+            std::string(mainGameAssets::grayVertexShader), std::string(mainGameAssets::grayFragmentShader));
         if (!grayProgram)
             return;
         grayProgram->link();
