@@ -52,6 +52,7 @@ PopupLayer* PopupLayer::create(const std::string& image) {
 
 PopupLayer::~PopupLayer() {
     BubbleRoom::bubbleClosed(this);
+    BubbleRoom::bubbleStopsWaiting(this);
 }
 
 bool PopupLayer::init() {
