@@ -11,7 +11,12 @@ struct Lent {
     stage::RefPtr<stage::Node> node;
 };
 
-std::vector<PopupLayer*>& openBubbles() {
+std::vector<PopupLayer*>& openList() {
+    static std::vector<PopupLayer*> bubbles;
+    return bubbles;
+}
+
+std::vector<PopupLayer*>& waitingBubbles() {
     static std::vector<PopupLayer*> bubbles;
     return bubbles;
 }
@@ -28,6 +33,12 @@ bool shown(const stage::Node* node) {
     return node->isRunning() && node->getOpacity() > 0;
 }
 
+const stage::Node* rootOf(const stage::Node* node) {
+    while (node->getParent())
+        node = node->getParent();
+    return node;
+}
+
 stage::Rect box(stage::Vec2 a, stage::Vec2 b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)};
 }
@@ -35,18 +46,32 @@ stage::Rect box(stage::Vec2 a, stage::Vec2 b) {
 } // namespace
 
 void BubbleRoom::bubbleOpened(PopupLayer* bubble) {
-    auto& bubbles = openBubbles();
+    bubbleStopsWaiting(bubble);
+    auto& bubbles = openList();
     if (std::find(bubbles.begin(), bubbles.end(), bubble) == bubbles.end())
         bubbles.push_back(bubble);
 }
 
 void BubbleRoom::bubbleClosed(PopupLayer* bubble) {
-    auto& bubbles = openBubbles();
+    auto& bubbles = openList();
+    bubbles.erase(std::remove(bubbles.begin(), bubbles.end(), bubble), bubbles.end());
+}
+
+void BubbleRoom::bubbleWaiting(PopupLayer* bubble) {
+    auto& bubbles = waitingBubbles();
+    if (std::find(bubbles.begin(), bubbles.end(), bubble) == bubbles.end())
+        bubbles.push_back(bubble);
+}
+
+void BubbleRoom::bubbleStopsWaiting(PopupLayer* bubble) {
+    auto& bubbles = waitingBubbles();
     bubbles.erase(std::remove(bubbles.begin(), bubbles.end(), bubble), bubbles.end());
 }
 
 bool BubbleRoom::anyOpen() {
-    const auto& bubbles = openBubbles();
+    if (!waitingBubbles().empty())
+        return true;
+    const auto& bubbles = openList();
     return std::any_of(bubbles.begin(), bubbles.end(), [](const PopupLayer* b) { return b->isRunning(); });
 }
 
@@ -63,9 +88,16 @@ void BubbleRoom::forget(const void* owner) {
 }
 
 std::vector<stage::Rect> BubbleRoom::taken(const PopupLayer* except) {
+    std::vector<stage::Rect> rects = openBubbles(except);
+    for (const stage::Rect& r : hudButtons())
+        rects.push_back(r);
+    return rects;
+}
+
+std::vector<stage::Rect> BubbleRoom::openBubbles(const PopupLayer* except, const stage::Node* scene) {
     std::vector<stage::Rect> rects;
-    for (PopupLayer* bubble : openBubbles())
-        if (bubble != except && bubble->isRunning())
+    for (PopupLayer* bubble : openList())
+        if (bubble != except && bubble->isRunning() && (!scene || rootOf(bubble) == scene))
             if (const stage::Node* parent = bubble->getParent()) {
                 const stage::Size size = bubble->getBubbleSize();
                 const stage::Vec2 c(static_cast<float>(bubble->getBubblePosX()),
@@ -74,6 +106,11 @@ std::vector<stage::Rect> BubbleRoom::taken(const PopupLayer* except) {
                     box(parent->convertToWorldSpace(c - stage::Vec2(size.width / 2, size.height / 2)),
                         parent->convertToWorldSpace(c + stage::Vec2(size.width / 2, size.height / 2))));
             }
+    return rects;
+}
+
+std::vector<stage::Rect> BubbleRoom::hudButtons() {
+    std::vector<stage::Rect> rects;
     for (const Lent& l : lentNodes())
         if (shown(l.node.get()))
             rects.push_back(worldBox(l.node.get()));

@@ -15,7 +15,11 @@ class BubbleRoom {
   public:
     static void bubbleOpened(PopupLayer* bubble);
     static void bubbleClosed(PopupLayer* bubble);
-    /// True while a bubble is on the stage (it takes every touch then).
+    /// A bubble built but held back until the bubbles in its way have closed; it leaves this list
+    /// when it opens or is destroyed.
+    static void bubbleWaiting(PopupLayer* bubble);
+    static void bubbleStopsWaiting(PopupLayer* bubble);
+    /// True while a bubble is on the stage (it takes every touch then) or waits to come on.
     static bool anyOpen();
 
     /// `node` (a HUD button of `owner`'s) is kept clear of bubbles while it is visible.
@@ -25,6 +29,11 @@ class BubbleRoom {
 
     /// The world rectangles of the open bubbles but `except`, and of the visible HUD buttons.
     static std::vector<stage::Rect> taken(const PopupLayer* except);
+    /// The same, apart: the open bubbles but `except` in the tree of `scene` (any tree when null: a
+    /// scene being replaced keeps its bubbles until it leaves, and they are no concern of the next
+    /// one), and the HUD's buttons.
+    static std::vector<stage::Rect> openBubbles(const PopupLayer* except, const stage::Node* scene = nullptr);
+    static std::vector<stage::Rect> hudButtons();
 
     /// The world rectangle of `node`'s own box.
     static stage::Rect worldBox(const stage::Node* node);

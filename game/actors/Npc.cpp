@@ -29,6 +29,7 @@ Npc* Npc::create() {
 }
 
 Npc::~Npc() {
+    stopWaiting(false);
     // the bubble does not retain its receivers: one still up must not call back into a gone NPC
     if (npcTalkType) {
         npcTalkType->setCallbackFunc<Npc>(nullptr, nullptr);
@@ -208,4 +209,5 @@ void Npc::remove(stage::Node* popup) {
     if (popup)
         popup->removeFromParentAndCleanup(true);
     stage::log("remove talkTypeTime is %02d", talkTypeTime);
+    showWaitingBubbles(); // a bubble held back for this one may have its place now
 }

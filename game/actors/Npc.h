@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/actors/NpcBubbleLayout.h"
 #include "game/actors/PopupLayer.h"
 #include "stage/actions/Animate.h"
 #include "stage/base/RefPtr.h"
@@ -141,6 +142,8 @@ class Npc : public stage::Sprite {
     // Read-outs of the talk state for the scenes and for tests.
     int getTalkTypeTime() const { return talkTypeTime; }
     bool getIsTalking() const { return isTalking; }
+    /// A bubble is built but held back until the open bubbles in its way have closed.
+    bool getBubbleWaits() const { return bubbleWaits; }
     bool getHasPicture() const { return hasPicture; }
     bool getMainLine() const { return mainLine; }
     bool getMainLineSeen() const { return mainLineSeen; }
@@ -157,9 +160,17 @@ class Npc : public stage::Sprite {
   private:
     void playAnimation(const char* which);
     void showBubble(const stage::PlistRow& entry);
-    void placeBubble(const stage::PlistRow& entry, stage::Size size);
+    /// The bubble's place by the talk's own rule (before keeping it clear of others).
+    stage::Vec2 preferredPlace(const stage::PlistRow& entry, stage::Size size);
+    /// Shows the bubble held back, if the bubbles in its way have closed; true when it is shown.
+    bool showWaitingBubble();
+    /// Every bubble held back tries again (a bubble has just closed).
+    static void showWaitingBubbles();
+    /// Forgets the bubble held back; `stopPoll` false from the destructor, where the poll that held
+    /// this NPC is itself going (with the node it ran on, perhaps).
+    void stopWaiting(bool stopPoll = true);
     void fitBubbleToText(PopupLayer* popup, bool buttons);
-    stage::Vec2 clearOfOthers(stage::Vec2 preferred, stage::Size size);
+    NpcBubbleLayout::Placement clearOfOthers(stage::Vec2 preferred, stage::Size size);
     /// Runs the closing on the bubble: `wait` (plus 1 s when it closes by itself), the pulse, then
     /// `remove` and, for a conversation going on, the next piece.
     void closeBubble(float wait, bool thenNext, bool autoClose);
@@ -207,4 +218,11 @@ class Npc : public stage::Sprite {
     stage::Sprite* talkSign = nullptr;
     // the bubble on screen has started closing: further presses must not close it again
     bool bubbleClosing = false;
+    // a bubble built while every free place was under open bubbles: held (by npcTalkType) until they
+    // close, then added to `waitHolder` at `waitZ`, at the place its talk gave (`waitPreferred`)
+    bool bubbleWaits = false;
+    stage::Node* waitHolder = nullptr;
+    int waitZ = 0;
+    int waitPollTag = 0;
+    stage::Vec2 waitPreferred;
 };

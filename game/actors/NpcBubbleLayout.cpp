@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -146,8 +147,18 @@ float NpcBubbleLayout::textBottom(bool buttons) {
     return buttons ? kButtonBand : kPlainBottom;
 }
 
-stage::Vec2 NpcBubbleLayout::keepClear(stage::Vec2 preferred, stage::Size bubble,
-                                       const Surroundings& around) {
+namespace {
+
+struct Scored {
+    stage::Vec2 centre;
+    float fixedCost = -1; // over the face and the HUD
+    float bubbleCost = 0; // over the open bubbles
+};
+
+} // namespace
+
+NpcBubbleLayout::Placement NpcBubbleLayout::place(stage::Vec2 preferred, stage::Size bubble,
+                                                  const Surroundings& around) {
     const float hw = bubble.width / 2;
     const float hh = bubble.height / 2;
     const stage::Rect& area = around.area;
@@ -171,27 +182,43 @@ stage::Vec2 NpcBubbleLayout::keepClear(stage::Vec2 preferred, stage::Size bubble
         candidates.emplace_back(s.getMaxX() + kGap + hw, s.getMidY());
         candidates.emplace_back(s.getMinX() - kGap - hw, s.getMidY());
     }
-    for (const stage::Rect& r : around.avoid) {
-        candidates.emplace_back(preferred.x, r.getMaxY() + kGap + hh);
-        candidates.emplace_back(preferred.x, r.getMinY() - kGap - hh);
-        candidates.emplace_back(r.getMaxX() + kGap + hw, preferred.y);
-        candidates.emplace_back(r.getMinX() - kGap - hw, preferred.y);
-    }
-
-    stage::Vec2 best = inside(preferred);
-    float bestCost = -1;
-    for (const stage::Vec2& wanted : candidates) {
-        const stage::Vec2 c = inside(wanted);
-        const stage::Rect rect(c.x - hw, c.y - hh, bubble.width, bubble.height);
-        float cost = around.hasSpeaker ? 4 * overlap(rect, face) : 0;
-        for (const stage::Rect& r : around.avoid)
-            cost += overlap(rect, r);
-        if (cost == 0)
-            return c;
-        if (bestCost < 0 || cost < bestCost) {
-            bestCost = cost;
-            best = c;
+    for (const std::vector<stage::Rect>* list : {&around.avoid, &around.bubbles})
+        for (const stage::Rect& r : *list) {
+            candidates.emplace_back(preferred.x, r.getMaxY() + kGap + hh);
+            candidates.emplace_back(preferred.x, r.getMinY() - kGap - hh);
+            candidates.emplace_back(r.getMaxX() + kGap + hw, preferred.y);
+            candidates.emplace_back(r.getMinX() - kGap - hw, preferred.y);
         }
+
+    auto rectAt = [&](stage::Vec2 c) { return stage::Rect(c.x - hw, c.y - hh, bubble.width, bubble.height); };
+    Scored least;     // everything counted
+    Scored waitable;  // only the open bubbles in the way
+    for (const stage::Vec2& wanted : candidates) {
+        Scored s;
+        s.centre = inside(wanted);
+        const stage::Rect rect = rectAt(s.centre);
+        s.fixedCost = around.hasSpeaker ? 4 * overlap(rect, face) : 0;
+        for (const stage::Rect& r : around.avoid)
+            s.fixedCost += overlap(rect, r);
+        for (const stage::Rect& r : around.bubbles)
+            s.bubbleCost += overlap(rect, r);
+        if (s.fixedCost == 0 && s.bubbleCost == 0)
+            return {s.centre, {}};
+        if (least.fixedCost < 0 || s.fixedCost + s.bubbleCost < least.fixedCost + least.bubbleCost)
+            least = s;
+        if (s.fixedCost == 0 && (waitable.fixedCost < 0 || s.bubbleCost < waitable.bubbleCost))
+            waitable = s;
     }
-    return best;
+    if (waitable.fixedCost < 0)
+        return {least.centre, {}};
+    Placement waiting{waitable.centre, {}};
+    const stage::Rect rect = rectAt(waitable.centre);
+    for (std::size_t i = 0; i < around.bubbles.size(); ++i)
+        if (overlap(rect, around.bubbles[i]) > 0)
+            waiting.waitFor.push_back(i);
+    return waiting;
+}
+
+stage::Vec2 NpcBubbleLayout::keepClear(stage::Vec2 preferred, stage::Size bubble, const Surroundings& around) {
+    return place(preferred, bubble, around).centre;
 }

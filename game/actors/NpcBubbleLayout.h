@@ -42,12 +42,26 @@ class NpcBubbleLayout {
         stage::Rect area;    // the visible screen: the bubble stays inside it
         stage::Rect speaker; // the speaker's figure; its face must stay clear
         bool hasSpeaker = false;
-        std::vector<stage::Rect> avoid; // other open bubbles and the HUD's buttons
+        std::vector<stage::Rect> avoid;   // what stays where it is: the HUD's buttons
+        std::vector<stage::Rect> bubbles; // the other open bubbles: each closes in its time
     };
+
+    /// Where a bubble goes: `centre`, or, when `waitFor` is not empty, nowhere yet: every free place
+    /// is taken and the best one is under the open bubbles listed there (indices into `bubbles`);
+    /// the bubble shows once they have closed, one after the other instead of over each other.
+    struct Placement {
+        stage::Vec2 centre;
+        std::vector<std::size_t> waitFor;
+    };
+
+    /// The first free place of `keepClear`'s candidates; with none, the best place that only open
+    /// bubbles take (the bubble waits for them); with none of that either (the face and the HUD
+    /// leave no room at all), the place that covers least.
+    static Placement place(stage::Vec2 preferred, stage::Size bubble, const Surroundings& around);
 
     /// The centre of a bubble of size `bubble` that covers neither the speaker's face nor anything in
     /// `avoid` and stays inside the area: `preferred` (the position the talk's own rule gives) when it
-    /// does, else above the speaker, beside it, or beside one of the things to avoid; when nothing is
-    /// free, the place that covers least.
+    /// does, else above the speaker, beside it, or beside one of the things to avoid or the open
+    /// bubbles; when nothing is free, where `place` puts it.
     static stage::Vec2 keepClear(stage::Vec2 preferred, stage::Size bubble, const Surroundings& around);
 };

@@ -124,6 +124,7 @@ void Npc::showBubble(const stage::PlistRow& entry) {
         isTalking = false;
         return;
     }
+    stopWaiting(); // the NPC set up anew while a bubble waited: that bubble is dropped
     talkPopup = popup;
     bubbleClosing = false;
     popup->setpopNpcDialog(npcDialog);
@@ -139,19 +140,30 @@ void Npc::showBubble(const stage::PlistRow& entry) {
     if (!hasPicture)
         fitBubbleToText(popup, btn >= 0);
     popup->setContentSize(bubbleSize);
-    placeBubble(entry, bubbleSize);
+    waitPreferred = preferredPlace(entry, bubbleSize);
     if (hasPicture)
         popup->setPicturePosition(
             stage::Vec2(bubbleSize.width * 0.5f + static_cast<float>(entry.getInt("picx")),
                         static_cast<float>(entry.getInt("picy"))));
 
-    if (npcTalkLayer)
-        npcTalkLayer->addChild(popup, kBubbleZ);
-    else if (npcSprite)
-        npcSprite->addChild(popup, kBubbleOnFigureZ);
-    else // an NPC without a table row has no figure; its bubble still shows and closes
-        addChild(popup, kBubbleOnFigureZ);
+    if (npcTalkLayer) {
+        waitHolder = npcTalkLayer;
+        waitZ = kBubbleZ;
+    } else {
+        // an NPC without a table row has no figure; its bubble still shows and closes
+        waitHolder = npcSprite ? static_cast<stage::Node*>(npcSprite) : this;
+        waitZ = kBubbleOnFigureZ;
+    }
     setNpcTalkType(popup);
+    // Every place is under bubbles still open: this one waits for them to close and comes on then,
+    // so the talk reads one bubble after another. Its buttons and its closing are set up now and
+    // start when it shows (a node's actions wait for it to enter the stage), so it stays as long as
+    // its entry says and posts its key after the ones it waited for.
+    bubbleWaits = true;
+    BubbleRoom::bubbleWaiting(popup);
+    if (!showWaitingBubble())
+        stage::log("bubble of npc %02d dialog %02d waits for the bubbles in its way to close", npcNumber,
+                   npcDialog);
     popup->setSwallowTouches(bubblesHoldTouches || btn >= 0); // a question must be answered first
 
     if (btn >= 0) {
@@ -186,7 +198,7 @@ void Npc::showBubble(const stage::PlistRow& entry) {
     }
 }
 
-void Npc::placeBubble(const stage::PlistRow& entry, stage::Size size) {
+stage::Vec2 Npc::preferredPlace(const stage::PlistRow& entry, stage::Size size) {
     const int iscg = npcCG;
     float x = 0;
     float y = 0;
@@ -213,8 +225,66 @@ void Npc::placeBubble(const stage::PlistRow& entry, stage::Size size) {
         x = talkPosX;
         y = talkPosY;
     }
-    const stage::Vec2 centre = clearOfOthers(stage::Vec2(x, y), size);
-    talkPopup->setTextPosition(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    return {x, y};
+}
+
+namespace {
+
+std::vector<Npc*>& waitingNpcs() {
+    static std::vector<Npc*> npcs;
+    return npcs;
+}
+
+} // namespace
+
+bool Npc::showWaitingBubble() {
+    PopupLayer* popup = npcTalkType.get();
+    if (!bubbleWaits || !popup || !waitHolder)
+        return false;
+    const NpcBubbleLayout::Placement placement = clearOfOthers(waitPreferred, bubbleSize);
+    if (!placement.waitFor.empty()) {
+        auto& npcs = waitingNpcs();
+        if (std::find(npcs.begin(), npcs.end(), this) == npcs.end()) {
+            npcs.push_back(this);
+            // a closing bubble wakes the waiting ones at once; this looks again every frame for
+            // bubbles that went some other way (their layer taken away)
+            static int nextTag = 0x5b0b0000;
+            waitPollTag = ++nextTag;
+            stage::RefPtr<Npc> self(this);
+            stage::Action* poll = stage::RepeatForever::create(
+                stage::CallFunc::create([self] { stage::RefPtr<Npc>(self)->showWaitingBubble(); }));
+            poll->setTag(waitPollTag);
+            waitHolder->runAction(poll);
+        }
+        return false;
+    }
+    stopWaiting();
+    popup->setTextPosition(static_cast<int>(placement.centre.x), static_cast<int>(placement.centre.y));
+    waitHolder->addChild(popup, waitZ);
+    return true;
+}
+
+void Npc::showWaitingBubbles() {
+    // a bubble shown here may itself take a place another one wanted: the list is walked as it was
+    const std::vector<Npc*> npcs = waitingNpcs();
+    for (Npc* npc : npcs) {
+        const auto& now = waitingNpcs();
+        if (std::find(now.begin(), now.end(), npc) != now.end())
+            npc->showWaitingBubble();
+    }
+}
+
+void Npc::stopWaiting(bool stopPoll) {
+    auto& npcs = waitingNpcs();
+    const auto found = std::find(npcs.begin(), npcs.end(), this);
+    if (found != npcs.end()) {
+        npcs.erase(found);
+        if (stopPoll && waitHolder)
+            waitHolder->stopActionByTag(waitPollTag);
+    }
+    if (bubbleWaits && npcTalkType)
+        BubbleRoom::bubbleStopsWaiting(npcTalkType.get());
+    bubbleWaits = false;
 }
 
 // The size table guesses the lines from the number of characters, and leaves bubbles half empty:
@@ -242,7 +312,7 @@ void Npc::fitBubbleToText(PopupLayer* popup, bool buttons) {
 
 // The talk's rule gives a place above the speaker; it moves where it would cover the speaker's
 // face, another open bubble or a HUD button, or run off the screen.
-stage::Vec2 Npc::clearOfOthers(stage::Vec2 preferred, stage::Size size) {
+NpcBubbleLayout::Placement Npc::clearOfOthers(stage::Vec2 preferred, stage::Size size) {
     stage::Node* holder =
         npcTalkLayer ? npcTalkLayer : (npcSprite ? static_cast<stage::Node*>(npcSprite) : this);
     auto local = [holder](const stage::Rect& world) {
@@ -273,9 +343,14 @@ stage::Vec2 Npc::clearOfOthers(stage::Vec2 preferred, stage::Size size) {
         while (mid < around.area.getMinY())
             around.area.origin.y -= step;
     }
-    for (const stage::Rect& r : BubbleRoom::taken(talkPopup))
+    for (const stage::Rect& r : BubbleRoom::hudButtons())
         around.avoid.push_back(local(r));
-    return NpcBubbleLayout::keepClear(preferred, size, around);
+    const stage::Node* scene = holder;
+    while (scene->getParent())
+        scene = scene->getParent();
+    for (const stage::Rect& r : BubbleRoom::openBubbles(npcTalkType.get(), scene))
+        around.bubbles.push_back(local(r));
+    return NpcBubbleLayout::place(preferred, size, around);
 }
 
 void Npc::closeBubble(float wait, bool thenNext, bool autoClose) {

@@ -4,6 +4,7 @@
 #include "game/actors/PopupLayerAssets.h"
 #include "game/core/Keys.h"
 #include "stage/actions/Actions.h"
+#include "stage/director/ScreenAnchors.h"
 #include "stage/input/EventDispatcher.h"
 #include "stage/render/Texture.h"
 #include "stage/util/Log.h"
@@ -52,6 +53,7 @@ PopupLayer* PopupLayer::create(const std::string& image) {
 
 PopupLayer::~PopupLayer() {
     BubbleRoom::bubbleClosed(this);
+    BubbleRoom::bubbleStopsWaiting(this);
 }
 
 bool PopupLayer::init() {
@@ -149,10 +151,31 @@ void PopupLayer::onEnter() {
         }
     }
 
+    reportOutside(bubble);
+
     if (nine) {
         bubble->runAction(stage::Sequence::create(
             stage::ScaleTo::create(0, 0), stage::ScaleTo::create(0.06f, 1.05f),
             stage::ScaleTo::create(0.08f, 0.95f), stage::ScaleTo::create(0.08f, 1.0f)));
+    }
+}
+
+// A bubble or one of its texts that reaches past the screen's sides is a layout fault: it is
+// logged with the words it cuts, so a run in every language and screen shape finds it.
+void PopupLayer::reportOutside(const stage::Node* bubble) const {
+    const stage::Rect screen = stage::ScreenAnchors::visibleRect();
+    for (const stage::Node* node : {bubble, static_cast<const stage::Node*>(labelTitle.get()),
+                                    static_cast<const stage::Node*>(labelContentText.get())}) {
+        if (!node || !node->getParent())
+            continue;
+        const stage::Rect box = BubbleRoom::worldBox(node);
+        if (box.getMinX() < screen.getMinX() - 0.5f || box.getMaxX() > screen.getMaxX() + 0.5f) {
+            const auto* label = dynamic_cast<const stage::Label*>(node);
+            stage::log("popup: %s from x %.0f to %.0f leaves the screen's %.0f to %.0f",
+                       label ? ("\"" + label->getString() + "\"").c_str() : "the bubble",
+                       static_cast<double>(box.getMinX()), static_cast<double>(box.getMaxX()),
+                       static_cast<double>(screen.getMinX()), static_cast<double>(screen.getMaxX()));
+        }
     }
 }
 

@@ -156,6 +156,7 @@ class PopupLayer : public stage::Layer {
     const stage::Color4B& getTitleColor() const { return titleColor; }
 
   private:
+    void reportOutside(const stage::Node* bubble) const;
     static void press(stage::Ref* sender, stage::Ref* listener, CallbackFunc func);
 
     stage::RefPtr<stage::Sprite> pictureSprite;

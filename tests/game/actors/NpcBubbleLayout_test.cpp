@@ -182,3 +182,53 @@ TEST(NpcBubbleLayoutTest, WithNoFreePlaceTheBubbleCoversLeast) {
 }
 
 } // namespace
+
+namespace {
+
+// With every free place under open bubbles, a bubble waits for the ones its best place covers; a
+// bubble only touching another, or boxed in by the HUD alone, shows at once.
+TEST(NpcBubbleLayoutTest, ABubbleWaitsOnlyForTheOpenBubblesInItsWay) {
+    const Size bubble(300, 150);
+    // a slot one bubble wide in the middle of a screen the HUD covers elsewhere
+    const std::vector<Rect> hud{Rect(0, 0, 852, 560), Rect(0, 840, 852, 296), Rect(0, 560, 160, 280),
+                                Rect(500, 560, 352, 280)};
+    const Rect slotBubble(180, 625, 300, 150);
+    struct Case {
+        const char* what;
+        std::vector<Rect> avoid;
+        std::vector<Rect> bubbles;
+        std::vector<std::size_t> waitFor;
+    };
+    const Case cases[] = {
+        {"the slot free: shows there", hud, {}, {}},
+        {"the slot taken by an open bubble: waits for it", hud, {slotBubble}, {0}},
+        {"a second open bubble out of the way is not waited for",
+         hud,
+         {Rect(600, 900, 200, 100), slotBubble},
+         {1}},
+        {"an open bubble meeting the slot's edge: not in the way", hud, {Rect(480, 600, 20, 200)}, {}},
+        {"reaching into the slot past its spare width: in the way", hud, {Rect(440, 600, 60, 200)}, {0}},
+        {"no HUD: beside the open bubble instead of waiting", {}, {slotBubble}, {}},
+        {"the HUD alone leaves no room: no waiting, the place that covers least",
+         {Rect(0, 0, 852, 1136)},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NpcBubbleLayout::Surroundings around;
+        around.area = Rect(0, 0, 852, 1136);
+        around.avoid = c.avoid;
+        around.bubbles = c.bubbles;
+        const NpcBubbleLayout::Placement got = NpcBubbleLayout::place({330, 700}, bubble, around);
+        EXPECT_EQ(got.waitFor, c.waitFor);
+        if (got.waitFor.empty() && c.avoid.size() != 1) {
+            for (const Rect& r : c.bubbles)
+                EXPECT_FALSE(overlaps(got.centre, bubble, r));
+            for (const Rect& r : c.avoid)
+                EXPECT_FALSE(overlaps(got.centre, bubble, r));
+        }
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // speakers and placement. The fixture dialogue file of NPC 7 (fixtures/npc/levelsGame/talking/EN/
 // npc07.xml) holds one dialog per case.
 
+#include "game/actors/BubbleRoom.h"
 #include "game/actors/Npc.h"
 #include "game/actors/NpcBubbleLayout.h"
 #include "game/actors/PopupLayer.h"
@@ -379,6 +380,51 @@ TEST_F(NpcTalkTest, TheSpeakerDecidesWhereTheBubbleGoes) {
         EXPECT_EQ(npc->getnpcCG(), 0) << c.what << ": cleared as the bubble closes";
         npc->removeFromParent();
     }
+}
+
+// Two bubbles opened at once where the HUD leaves room for one: the second waits, shows when the
+// first has closed and then stays its own full time, so the keys come in the order of the bubbles.
+TEST_F(NpcTalkTest, ABubbleWithNoFreePlaceWaitsForTheOneInItsWay) {
+    struct Lent {
+        ~Lent() { BubbleRoom::forget(this); }
+    } owner;
+    for (const stage::Rect& r : {stage::Rect(0, 0, 852, 560), stage::Rect(0, 840, 852, 296),
+                                 stage::Rect(0, 560, 160, 280), stage::Rect(500, 560, 352, 280)}) {
+        stage::Node* block = stage::Node::create();
+        block->setPosition(r.origin);
+        block->setContentSize(r.size);
+        scene->addChild(block);
+        BubbleRoom::keepClear(&owner, block);
+    }
+    Npc* first = talker(7); // at (326, 700), in the one free slot
+    Npc* second = talker(8);
+    second->setPlayerPosi(stage::Vec2(330, 512)); // the hero's line, wanted in the same slot
+    first->getTalkDetail();
+    stage::LogCapture log;
+    second->getTalkDetail();
+    PopupLayer* waiting = second->getNpcTalkType();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(second->getBubbleWaits());
+    EXPECT_EQ(waiting->getParent(), nullptr) << "not shown over the first";
+    EXPECT_TRUE(second->getIsTalking());
+    EXPECT_TRUE(BubbleRoom::anyOpen());
+    EXPECT_EQ(log.count("bubble of npc 07 dialog 08 waits for the bubbles in its way to close"), 1);
+
+    const float stays = 1.0f + 1.0f + kAutoPulse;
+    wait(stays - kMargin);
+    EXPECT_TRUE(first->getIsTalking());
+    EXPECT_EQ(waiting->getParent(), nullptr);
+    wait(2 * kMargin);
+    EXPECT_EQ(first->getNpcKeys(), 98);
+    EXPECT_EQ(waiting->getParent(), talkLayer) << "shown as the first closed";
+    EXPECT_FALSE(second->getBubbleWaits());
+    EXPECT_EQ(waiting->getBubblePosX(), 330);
+    EXPECT_EQ(second->getNpcKeys(), 0);
+    wait(stays - 2 * kMargin);
+    EXPECT_TRUE(second->getIsTalking()) << "its whole time from when it showed";
+    wait(2 * kMargin);
+    EXPECT_EQ(second->getNpcKeys(), 95);
+    EXPECT_FALSE(BubbleRoom::anyOpen());
 }
 
 TEST_F(NpcTalkTest, WithoutATalkLayerTheBubbleGoesOntoTheFigure) {

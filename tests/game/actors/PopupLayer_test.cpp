@@ -1,4 +1,5 @@
 #include "game/actors/PopupLayer.h"
+#include "stage/director/ScreenAnchors.h"
 #include "game/core/Keys.h"
 #include "stage/actions/ActionManager.h"
 #include "stage/director/Director.h"
@@ -444,6 +445,40 @@ TEST_F(PopupLayerTest, APopupCleanedUpBeforeItEverShowedStopsItsButtons) {
     ASSERT_EQ(shown->getSprite9BackGround()->getParent(), shown);
     shown->removeFromParent();
     EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActionsInTarget(button.get()), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A bubble, or a text of it, reaching past a side of the screen is logged with its words; one
+// just inside is not.
+TEST_F(PopupLayerTest, ABubbleLeavingTheScreenSidewaysIsLogged) {
+    const stage::Rect screen = stage::ScreenAnchors::visibleRect();
+    struct Case {
+        const char* what;
+        float right; // the bubble's right edge against the screen's
+        bool logged;
+    };
+    for (const Case& c : {Case{"flush with the right edge", 0, false}, Case{"one past it", 1, true},
+                          Case{"far past it", 200, true}}) {
+        SCOPED_TRACE(c.what);
+        stage::LogCapture log;
+        PopupLayer* popup = PopupLayer::create(kBubble);
+        popup->setTitle("Mossy", 36, stage::Color4B(200, 40, 10, 255));
+        popup->setContentText("The river rose overnight.", 30, 50, 160, stage::Color3B(1, 2, 3));
+        popup->setContentSize(stage::Size(440, 372));
+        popup->setTextPosition(static_cast<int>(screen.getMaxX() - 220 + c.right), 600);
+        scene->addChild(popup, 100);
+        int lines = 0;
+        for (const std::string& line : log.lines())
+            lines += line.find("leaves the screen's") != std::string::npos;
+        EXPECT_EQ(lines > 0, c.logged);
+        if (c.right >= 200) {
+            EXPECT_EQ(lines, 2) << "the bubble and its text; the title at its left is still inside";
+        }
+        popup->removeFromParent();
+    }
 }
 
 } // namespace
