@@ -292,28 +292,29 @@ void Renderer::leaveOutCovered(std::size_t from) {
         if (c.isStencil || !c.ownProjection || c.mode == StencilState::Mode::WriteMask || !c.quadsOnly)
             continue;
         const std::size_t quads = c.vertexCount / 4;
-        if (!covered.empty()) {
-            const std::size_t start = out.size();
-            bool changed = false;
-            for (std::size_t k = 0; k < quads; ++k) {
-                const Quad q = quadAt(c, k);
-                const auto box = boxOf(q);
-                bool hidden = false, touched = false;
-                for (const auto& cover : covered) {
-                    if (inside(box, cover)) {
-                        hidden = true;
-                        break;
-                    }
-                    touched = touched || overlaps(box, cover);
+        const bool opaque = c.mode == StencilState::Mode::Off && c.opaqueColours && !c.state.program &&
+                            c.state.blend == BlendFunc::alphaPremultiplied() &&
+                            (!c.texture || c.texture->isOpaque() || c.state.opaqueTexels);
+        // within a batch later quads are drawn over earlier ones, so the quads are walked back too:
+        // an opaque picture hides the mirrored copies of itself drawn just before it in its batch
+        const std::size_t start = out.size();
+        bool changed = false;
+        for (std::size_t k = quads; k-- > 0;) {
+            const Quad q = quadAt(c, k);
+            const auto box = boxOf(q);
+            bool hidden = false, touched = false;
+            for (const auto& cover : covered) {
+                if (inside(box, cover)) {
+                    hidden = true;
+                    break;
                 }
-                if (hidden) {
-                    changed = true;
-                    continue;
-                }
-                if (!touched || !uprightUniform(q)) {
-                    out.push_back(q);
-                    continue;
-                }
+                touched = touched || overlaps(box, cover);
+            }
+            if (hidden) {
+                changed = true;
+            } else if (!touched || !uprightUniform(q)) {
+                out.push_back(q);
+            } else {
                 pieces.assign(1, box);
                 bool tooMany = false;
                 for (const auto& cover : covered) {
@@ -328,31 +329,23 @@ void Renderer::leaveOutCovered(std::size_t from) {
                 }
                 if (tooMany) {
                     out.push_back(q);
-                    continue;
+                } else {
+                    changed = true;
+                    // pushed backwards, as the whole batch is, and turned round with it below
+                    for (std::size_t p = pieces.size(); p-- > 0;)
+                        out.push_back(partOf(q, pieces[p]));
                 }
-                changed = true;
-                for (const auto& piece : pieces)
-                    out.push_back(partOf(q, piece));
             }
-            if (changed && (out.size() - start) * 4 <= kMaxBatchVertices) {
-                rewrites[i] = {true, start, out.size() - start};
-                anyChanged = true;
-            } else {
-                out.resize(start);
-            }
-        }
-        const bool opaque = c.mode == StencilState::Mode::Off && c.opaqueColours && !c.state.program &&
-                            c.state.blend == BlendFunc::alphaPremultiplied() &&
-                            (!c.texture || c.texture->isOpaque() || c.state.opaqueTexels);
-        if (!opaque)
-            continue;
-        for (std::size_t k = 0; k < quads; ++k) {
-            const Quad q = quadAt(c, k);
-            if (!upright(q))
-                continue;
-            const auto box = boxOf(q);
-            if ((box[2] - box[0]) * (box[3] - box[1]) >= minArea)
+            if (opaque && upright(q) && (box[2] - box[0]) * (box[3] - box[1]) >= minArea &&
+                covered.size() < kMaxCovered * 2)
                 covered.push_back(box);
+        }
+        if (changed && (out.size() - start) * 4 <= kMaxBatchVertices) {
+            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+            rewrites[i] = {true, start, out.size() - start};
+            anyChanged = true;
+        } else {
+            out.resize(start);
         }
         if (covered.size() > kMaxCovered) {
             std::sort(covered.begin(), covered.end(), [](const auto& a, const auto& b) {

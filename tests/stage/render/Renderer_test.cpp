@@ -359,5 +359,33 @@ TEST(Renderer, DrawsCoveredByLaterOpaqueOnesAreLeftOut) {
     EXPECT_FLOAT_EQ(kept[1].u, 1.0f);
 }
 
+// In one batch later quads lie over earlier ones: an opaque picture hides the copies of itself drawn
+// before it (a backdrop's mirrored copies), while see-through quads hide nothing and the order of
+// what is kept stays.
+TEST(Renderer, OpaqueQuadsHideEarlierOnesOfTheirOwnBatch) {
+    auto picture = test::solidTexture(100, 100, {0, 0, 255, 255});
+    auto haze = test::solidTexture(100, 100, {0, 0, 255, 128});
+    struct Case {
+        const char* name;
+        Texture* texture;
+        double area; // of the batch that reaches the backend
+    } cases[] = {
+        {"opaque", picture.get(), 100 * 60 + 100 * 60 + 100 * 100},
+        {"see-through", haze.get(), 100 * 100 + 100 * 100 + 100 * 100},
+    };
+    for (const Case& c : cases) {
+        NullRenderer renderer;
+        renderer.beginFrame(0, 0, 100, 100);
+        const Quad quads[] = {box(0, -60, 100, 40, 100, 100), box(0, 60, 100, 160, 100, 100),
+                              box(0, 0, 100, 100, 100, 100)};
+        renderer.drawQuads(c.texture, quads, 3);
+        renderer.endFrame();
+        ASSERT_EQ(renderer.batches().size(), 1u) << c.name;
+        EXPECT_DOUBLE_EQ(areaOf(renderer.batches()[0]), c.area) << c.name;
+        // what is left of the copy above keeps its place before the picture
+        EXPECT_FLOAT_EQ(renderer.batches()[0].vertices.back().y, 100) << c.name;
+    }
+}
+
 } // namespace
 } // namespace stage
