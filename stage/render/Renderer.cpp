@@ -174,10 +174,22 @@ void Renderer::drawQuads(Texture* texture, const Quad* quads, std::size_t count,
         Level& level = levels_.back();
         if (!projections_.empty())
             level.holesKnown = false;
+        // the quads of one draw that touch (the strips of one picture) make one box: the draws
+        // around the holes then fall into a few large pieces rather than slivers between strips
+        const std::size_t firstHole = level.holes.size();
         for (std::size_t i = 0; i < count && level.holesKnown; ++i) {
             const Quad& q = quads[i];
-            level.holes.push_back({std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
-                                   std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})});
+            const Box b{std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+                        std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
+            if (level.holes.size() > firstHole) {
+                Box& last = level.holes.back();
+                if (b.x0 <= last.x1 && last.x0 <= b.x1 && b.y0 <= last.y1 && last.y0 <= b.y1) {
+                    last = {std::min(last.x0, b.x0), std::min(last.y0, b.y0), std::max(last.x1, b.x1),
+                            std::max(last.y1, b.y1)};
+                    continue;
+                }
+            }
+            level.holes.push_back(b);
         }
     } else if (drawAroundHoles(texture, quads, count, state)) {
         return;
