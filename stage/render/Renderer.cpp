@@ -280,9 +280,11 @@ void Renderer::leaveOutCovered(std::size_t from) {
     // Walking back from the last draw: the boxes that opaque draws fill (their colour replaces what
     // is below, drawn without stencil and without a pushed projection) hide those parts of every
     // earlier draw; upright quads lose the covered parts, others go only when wholly covered.
-    constexpr std::size_t kMaxCovered = 96;
+    constexpr std::size_t kMaxCovered = 256;
     constexpr std::size_t kMaxPieces = 64;
-    const float minArea = 0.01f * frame_.width * frame_.height;
+    // covers down to a thousandth of the screen: the opaque strips of a hill are thin rows
+    const float minArea = 0.001f * frame_.width * frame_.height;
+    const float largeArea = 0.01f * frame_.width * frame_.height;
     thread_local std::vector<std::array<float, 4>> covered;
     thread_local std::vector<Quad> out;
     thread_local BoxList pieces, next;
@@ -327,17 +329,26 @@ void Renderer::leaveOutCovered(std::size_t from) {
             } else if (!touched || !uprightUniform(q)) {
                 out.push_back(q);
             } else {
-                pieces.assign(1, box);
+                // all the covers first; when they cut the quad into too many pieces, the large
+                // ones alone (a panel over a screen of thin strips)
                 bool tooMany = false;
-                for (const auto& cover : covered) {
-                    next.clear();
-                    for (const auto& piece : pieces)
-                        subtract(piece, cover, next);
-                    pieces.swap(next);
-                    if (pieces.size() > kMaxPieces) {
-                        tooMany = true;
-                        break;
+                for (const float least : {0.0f, largeArea}) {
+                    pieces.assign(1, box);
+                    tooMany = false;
+                    for (const auto& cover : covered) {
+                        if ((cover[2] - cover[0]) * (cover[3] - cover[1]) < least)
+                            continue;
+                        next.clear();
+                        for (const auto& piece : pieces)
+                            subtract(piece, cover, next);
+                        pieces.swap(next);
+                        if (pieces.size() > kMaxPieces) {
+                            tooMany = true;
+                            break;
+                        }
                     }
+                    if (!tooMany)
+                        break;
                 }
                 if (tooMany) {
                     out.push_back(q);
