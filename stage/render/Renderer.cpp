@@ -174,10 +174,22 @@ void Renderer::drawQuads(Texture* texture, const Quad* quads, std::size_t count,
         Level& level = levels_.back();
         if (!projections_.empty())
             level.holesKnown = false;
+        // the quads of one draw that touch (the strips of one picture) make one box: the draws
+        // around the holes then fall into a few large pieces rather than slivers between strips
+        const std::size_t firstHole = level.holes.size();
         for (std::size_t i = 0; i < count && level.holesKnown; ++i) {
             const Quad& q = quads[i];
-            level.holes.push_back({std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
-                                   std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})});
+            const Box b{std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+                        std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
+            if (level.holes.size() > firstHole) {
+                Box& last = level.holes.back();
+                if (b.x0 <= last.x1 && last.x0 <= b.x1 && b.y0 <= last.y1 && last.y0 <= b.y1) {
+                    last = {std::min(last.x0, b.x0), std::min(last.y0, b.y0), std::max(last.x1, b.x1),
+                            std::max(last.y1, b.y1)};
+                    continue;
+                }
+            }
+            level.holes.push_back(b);
         }
     } else if (drawAroundHoles(texture, quads, count, state)) {
         return;
@@ -268,9 +280,11 @@ void Renderer::leaveOutCovered(std::size_t from) {
     // Walking back from the last draw: the boxes that opaque draws fill (their colour replaces what
     // is below, drawn without stencil and without a pushed projection) hide those parts of every
     // earlier draw; upright quads lose the covered parts, others go only when wholly covered.
-    constexpr std::size_t kMaxCovered = 96;
+    constexpr std::size_t kMaxCovered = 256;
     constexpr std::size_t kMaxPieces = 64;
-    const float minArea = 0.01f * frame_.width * frame_.height;
+    // covers down to a thousandth of the screen: the opaque strips of a hill are thin rows
+    const float minArea = 0.001f * frame_.width * frame_.height;
+    const float largeArea = 0.01f * frame_.width * frame_.height;
     thread_local std::vector<std::array<float, 4>> covered;
     thread_local std::vector<Quad> out;
     thread_local BoxList pieces, next;
@@ -292,67 +306,69 @@ void Renderer::leaveOutCovered(std::size_t from) {
         if (c.isStencil || !c.ownProjection || c.mode == StencilState::Mode::WriteMask || !c.quadsOnly)
             continue;
         const std::size_t quads = c.vertexCount / 4;
-        if (!covered.empty()) {
-            const std::size_t start = out.size();
-            bool changed = false;
-            for (std::size_t k = 0; k < quads; ++k) {
-                const Quad q = quadAt(c, k);
-                const auto box = boxOf(q);
-                bool hidden = false, touched = false;
-                for (const auto& cover : covered) {
-                    if (inside(box, cover)) {
-                        hidden = true;
-                        break;
-                    }
-                    touched = touched || overlaps(box, cover);
-                }
-                if (hidden) {
-                    changed = true;
-                    continue;
-                }
-                if (!touched || !uprightUniform(q)) {
-                    out.push_back(q);
-                    continue;
-                }
-                pieces.assign(1, box);
-                bool tooMany = false;
-                for (const auto& cover : covered) {
-                    next.clear();
-                    for (const auto& piece : pieces)
-                        subtract(piece, cover, next);
-                    pieces.swap(next);
-                    if (pieces.size() > kMaxPieces) {
-                        tooMany = true;
-                        break;
-                    }
-                }
-                if (tooMany) {
-                    out.push_back(q);
-                    continue;
-                }
-                changed = true;
-                for (const auto& piece : pieces)
-                    out.push_back(partOf(q, piece));
-            }
-            if (changed && (out.size() - start) * 4 <= kMaxBatchVertices) {
-                rewrites[i] = {true, start, out.size() - start};
-                anyChanged = true;
-            } else {
-                out.resize(start);
-            }
-        }
         const bool opaque = c.mode == StencilState::Mode::Off && c.opaqueColours && !c.state.program &&
                             c.state.blend == BlendFunc::alphaPremultiplied() &&
                             (!c.texture || c.texture->isOpaque() || c.state.opaqueTexels);
-        if (!opaque)
-            continue;
-        for (std::size_t k = 0; k < quads; ++k) {
+        // within a batch later quads are drawn over earlier ones, so the quads are walked back too:
+        // an opaque picture hides the mirrored copies of itself drawn just before it in its batch
+        const std::size_t start = out.size();
+        bool changed = false;
+        for (std::size_t k = quads; k-- > 0;) {
             const Quad q = quadAt(c, k);
-            if (!upright(q))
-                continue;
             const auto box = boxOf(q);
-            if ((box[2] - box[0]) * (box[3] - box[1]) >= minArea)
+            bool hidden = false, touched = false;
+            for (const auto& cover : covered) {
+                if (inside(box, cover)) {
+                    hidden = true;
+                    break;
+                }
+                touched = touched || overlaps(box, cover);
+            }
+            if (hidden) {
+                changed = true;
+            } else if (!touched || !uprightUniform(q)) {
+                out.push_back(q);
+            } else {
+                // all the covers first; when they cut the quad into too many pieces, the large
+                // ones alone (a panel over a screen of thin strips)
+                bool tooMany = false;
+                for (const float least : {0.0f, largeArea}) {
+                    pieces.assign(1, box);
+                    tooMany = false;
+                    for (const auto& cover : covered) {
+                        if ((cover[2] - cover[0]) * (cover[3] - cover[1]) < least)
+                            continue;
+                        next.clear();
+                        for (const auto& piece : pieces)
+                            subtract(piece, cover, next);
+                        pieces.swap(next);
+                        if (pieces.size() > kMaxPieces) {
+                            tooMany = true;
+                            break;
+                        }
+                    }
+                    if (!tooMany)
+                        break;
+                }
+                if (tooMany) {
+                    out.push_back(q);
+                } else {
+                    changed = true;
+                    // pushed backwards, as the whole batch is, and turned round with it below
+                    for (std::size_t p = pieces.size(); p-- > 0;)
+                        out.push_back(partOf(q, pieces[p]));
+                }
+            }
+            if (opaque && upright(q) && (box[2] - box[0]) * (box[3] - box[1]) >= minArea &&
+                covered.size() < kMaxCovered * 2)
                 covered.push_back(box);
+        }
+        if (changed && (out.size() - start) * 4 <= kMaxBatchVertices) {
+            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+            rewrites[i] = {true, start, out.size() - start};
+            anyChanged = true;
+        } else {
+            out.resize(start);
         }
         if (covered.size() > kMaxCovered) {
             std::sort(covered.begin(), covered.end(), [](const auto& a, const auto& b) {

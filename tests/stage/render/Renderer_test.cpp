@@ -359,5 +359,59 @@ TEST(Renderer, DrawsCoveredByLaterOpaqueOnesAreLeftOut) {
     EXPECT_FLOAT_EQ(kept[1].u, 1.0f);
 }
 
+// Thin opaque rows (the opaque strips of a hill) hide what lies under them; a quad that many
+// small covers would cut into too many pieces is still cut by the large ones.
+TEST(Renderer, ThinOpaqueStripsAndLargeCoversHideWhatIsBelow) {
+    auto below = test::solidTexture(100, 100, {0, 0, 255, 255});
+    auto cover = test::solidTexture(100, 100, {255, 0, 0, 255});
+    NullRenderer renderer;
+    renderer.beginFrame(0, 0, 1000, 1000);
+    renderer.drawQuad(below.get(), box(0, 0, 1000, 100, 100, 100));
+    std::vector<Quad> rows;
+    for (int y = 0; y < 100; y += 4)
+        rows.push_back(box(0, static_cast<float>(y), 1000, static_cast<float>(y + 4), 100, 100));
+    renderer.drawQuads(cover.get(), rows.data(), rows.size());
+    renderer.drawQuad(below.get(), box(0, 200, 1000, 1000, 100, 100));
+    // a grid of small covers over the top part, and one large one over its left half
+    std::vector<Quad> dots;
+    for (int x = 0; x < 1000; x += 50)
+        for (int y = 200; y < 1000; y += 100)
+            dots.push_back(box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 40),
+                               static_cast<float>(y + 40), 100, 100));
+    dots.push_back(box(0, 200, 500, 1000, 100, 100));
+    renderer.drawQuads(cover.get(), dots.data(), dots.size());
+    renderer.endFrame();
+    ASSERT_EQ(renderer.batches().size(), 3u) << "the strip-covered draw is gone";
+    EXPECT_DOUBLE_EQ(areaOf(renderer.batches()[1]), 500.0 * 800) << "the large cover cuts the top draw";
+}
+
+// In one batch later quads lie over earlier ones: an opaque picture hides the copies of itself drawn
+// before it (a backdrop's mirrored copies), while see-through quads hide nothing and the order of
+// what is kept stays.
+TEST(Renderer, OpaqueQuadsHideEarlierOnesOfTheirOwnBatch) {
+    auto picture = test::solidTexture(100, 100, {0, 0, 255, 255});
+    auto haze = test::solidTexture(100, 100, {0, 0, 255, 128});
+    struct Case {
+        const char* name;
+        Texture* texture;
+        double area; // of the batch that reaches the backend
+    } cases[] = {
+        {"opaque", picture.get(), 100 * 60 + 100 * 60 + 100 * 100},
+        {"see-through", haze.get(), 100 * 100 + 100 * 100 + 100 * 100},
+    };
+    for (const Case& c : cases) {
+        NullRenderer renderer;
+        renderer.beginFrame(0, 0, 100, 100);
+        const Quad quads[] = {box(0, -60, 100, 40, 100, 100), box(0, 60, 100, 160, 100, 100),
+                              box(0, 0, 100, 100, 100, 100)};
+        renderer.drawQuads(c.texture, quads, 3);
+        renderer.endFrame();
+        ASSERT_EQ(renderer.batches().size(), 1u) << c.name;
+        EXPECT_DOUBLE_EQ(areaOf(renderer.batches()[0]), c.area) << c.name;
+        // what is left of the copy above keeps its place before the picture
+        EXPECT_FLOAT_EQ(renderer.batches()[0].vertices.back().y, 100) << c.name;
+    }
+}
+
 } // namespace
 } // namespace stage
